@@ -1,0 +1,1 @@
+// Filled as the ad, analytics and slicer stand-ins land.
