@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 
@@ -81,6 +82,8 @@ std::string httpResponse(int status, std::string_view reason, std::string_view b
 
 LoopbackServer::LoopbackServer(Handler handler, SSL_CTX* tls)
     : handler_(std::move(handler)), tls_(tls) {
+  // TLS writes to a peer that hung up would otherwise kill the test process.
+  signal(SIGPIPE, SIG_IGN);
   listenFd_ = listenOn(port_);
   if (pipe(stopPipe_) != 0) throw std::runtime_error("pipe failed");
   acceptThread_ = std::thread([this] { acceptLoop(); });
