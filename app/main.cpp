@@ -1,11 +1,26 @@
+// Command line only: CLI11 is heavy, so it stays in this one file.
 #include <CLI/CLI.hpp>
 
-#include "engine/core/engine.h"
+#include "app/app.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Beamhand"};
-  CLI11_PARSE(app, argc, argv);
-  eng::Engine engine;
-  engine.step();
-  return 0;
+  app::Options o;
+  CLI::App cli{"Beamhand: free the stick-figure hero with a beam-casting hand."};
+  cli.add_flag("--headless", o.headless, "Run without a window (virtual 1080x1920 screen)");
+  cli.add_option("--assets", o.assets, "Assets directory");
+  cli.add_option("--data-dir", o.dataDir, "Player data directory");
+  cli.add_option("--settings", o.settings, "Settings file merged over the shipped defaults");
+  cli.add_option("--scene", o.scene, "Scene to start with")->capture_default_str();
+  cli.add_option("--frames", o.frames, "Frames to run, then exit");
+  cli.add_option("--dt", o.dt, "Seconds per frame in fixed-step runs")->capture_default_str();
+  cli.add_option("--script", o.script, "Replay recorded touches from this file");
+  cli.add_option("--record", o.record, "Record touches to this file while playing");
+  cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame");
+  cli.add_option("--pref", o.prefs, "KEY=VALUE stored before the first frame (repeatable)");
+  CLI11_PARSE(cli, argc, argv);
+  if (o.dt <= 0 || o.dt > 1) {
+    std::fprintf(stderr, "--dt must be in (0, 1] seconds, got %g\n", o.dt);
+    return 2;
+  }
+  return app::run(o);
 }

@@ -6,6 +6,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/platform/settings.h"
 
 namespace eng {
 
@@ -18,7 +19,8 @@ Engine* Engine::current() { return gCurrent; }
 Engine::Engine()
     : scenes_(*this),
       registry_(std::make_unique<ComponentRegistry>()),
-      resources_(std::make_unique<Resources>()) {
+      resources_(std::make_unique<Resources>()),
+      settings_(std::make_unique<Settings>()) {
   previous_ = gCurrent;
   gCurrent = this;
 }

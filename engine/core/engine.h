@@ -7,6 +7,7 @@
 //   routines -> timers and tweens -> animators -> late hooks -> routines waiting for the
 //   end of the frame -> web pumps and the main-thread queue -> pending destroys ->
 //   pending scene load -> render.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ namespace eng {
 
 class ComponentRegistry;
 class Resources;
+class Settings;
 
 // A subsystem that takes part in the frame loop. Hooks run in module registration order.
 class EngineModule {
@@ -59,6 +61,22 @@ class Engine {
   SceneManager& scenes() { return scenes_; }
   ComponentRegistry& registry() { return *registry_; }
   Resources& resources() { return *resources_; }
+  // The settings file (shipped defaults merged with the user's file), set up by the app.
+  Settings& settings() { return *settings_; }
+  // Where the player's data lives (stored settings, caches, analytics files).
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
+  // Headless runs have no window: a virtual 1080 x 1920 screen, no GL.
+  bool headless() const { return headless_; }
+  void setHeadless(bool h) { headless_ = h; }
+
+  // What the app prints when a run ends; the game fills in the attempt's result.
+  struct RunReport {
+    std::string outcome = "none";
+    int coins = 0;
+    bool stop = false;  // end the run at the end of this frame
+  };
+  RunReport& runReport() { return runReport_; }
 
   // Runs one frame of `realTicks` (50 for 1/60 s).
   void step(Ticks realTicks = 50);
@@ -151,6 +169,10 @@ class Engine {
   SceneManager scenes_;
   std::unique_ptr<ComponentRegistry> registry_;
   std::unique_ptr<Resources> resources_;
+  std::unique_ptr<Settings> settings_;
+  std::filesystem::path dataDir_;
+  bool headless_ = true;
+  RunReport runReport_;
   std::vector<ModuleEntry> modules_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;

@@ -1,0 +1,96 @@
+#include "app/app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "app/modules.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/files.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/system.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDefaultHeadlessFrames = 3600;
+
+fs::path assetsRoot(const Options& o) {
+  if (!o.assets.empty()) return o.assets;
+  return BEAMHAND_ASSETS_DIR;
+}
+
+bool loadSettings(eng::Engine& engine, const fs::path& assets, const Options& o) {
+  if (auto err = engine.settings().load(assets / "settings" / "default.json")) {
+    std::fprintf(stderr, "settings: %s\n", err->message().c_str());
+    return false;
+  }
+  if (!o.settings.empty()) {
+    if (auto err = engine.settings().load(o.settings)) {
+      std::fprintf(stderr, "settings: %s\n", err->message().c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+void printResult(eng::Engine& engine, int64_t frames) {
+  auto& r = engine.runReport();
+  std::printf("scene=%s frames=%lld objects=%d outcome=%s coins=%d content_errors=%d\n",
+              engine.scenes().activeSceneName().c_str(), static_cast<long long>(frames),
+              engine.objectCount(), r.outcome.c_str(), r.coins, engine.contentErrors());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int run(const Options& o) {
+  eng::Engine engine;
+  engine.setHeadless(o.headless);
+  fs::path assets = assetsRoot(o);
+  if (!fs::is_directory(assets)) {
+    std::fprintf(stderr, "assets directory not found: %s\n", assets.c_str());
+    return 2;
+  }
+  if (!loadSettings(engine, assets, o)) return 2;
+
+  fs::path data = eng::resolveDataDirectory(o.dataDir, engine.settings());
+  std::error_code ec;
+  fs::create_directories(data, ec);
+  if (ec) {
+    std::fprintf(stderr, "data directory %s: %s\n", data.c_str(), ec.message().c_str());
+    return 2;
+  }
+  engine.setDataDir(data);
+  // Headless runs replay exactly: the same seed every time.
+  if (o.headless) eng::Random::seed(20260101u);
+
+  Modules modules;
+  if (!installModules(engine, assets, o, modules)) return 2;
+
+  if (!engine.scenes().loadSceneNow(o.scene)) {
+    printResult(engine, 0);
+    return 2;
+  }
+
+  int64_t ran = 0;
+  if (o.headless) {
+    int frames = o.frames >= 0 ? o.frames : kDefaultHeadlessFrames;
+    eng::Ticks dt = eng::secondsToTicks(o.dt);
+    for (; ran < frames && !engine.runReport().stop && !eng::quitRequested(); ++ran)
+      engine.step(dt);
+  } else {
+    ran = runWindowed(engine, o, modules);
+  }
+  if (!o.screenshot.empty() && !writeScreenshot(engine, modules, o.screenshot)) {
+    std::fprintf(stderr, "screenshot: could not write %s\n", o.screenshot.c_str());
+  }
+  printResult(engine, ran);
+  return engine.contentErrors() > 0 ? 2 : 0;
+}
+
+}  // namespace app

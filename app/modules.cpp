@@ -1,0 +1,34 @@
+#include "app/modules.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/system.h"
+
+namespace app {
+
+bool installModules(eng::Engine& engine, const std::filesystem::path& assets, const Options& o,
+                    Modules& modules) {
+  (void)engine;
+  (void)assets;
+  (void)o;
+  (void)modules;
+  return true;
+}
+
+int64_t runWindowed(eng::Engine& engine, const Options& o, Modules& modules) {
+  (void)modules;
+  int64_t n = 0;
+  eng::Ticks dt = eng::secondsToTicks(o.dt);
+  int frames = o.frames >= 0 ? o.frames : 600;
+  for (; n < frames && !engine.runReport().stop && !eng::quitRequested(); ++n) engine.step(dt);
+  return n;
+}
+
+bool writeScreenshot(eng::Engine& engine, Modules& modules, const std::string& file) {
+  (void)engine;
+  (void)modules;
+  (void)file;
+  return false;
+}
+
+}  // namespace app
