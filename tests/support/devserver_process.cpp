@@ -1,0 +1,114 @@
+#include "tests/support/devserver_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace beamhand::test {
+
+std::string DevServerProcess::binaryPath() {
+  const char* dir = std::getenv("BEAMHAND_BIN_DIR");
+  std::string base = dir && *dir ? dir : BEAMHAND_BIN_DIR;
+  return base + "/tools/devserver/devserver";
+}
+
+DevServerProcess::DevServerProcess(std::vector<std::string> args) {
+  std::string bin = binaryPath();
+  if (access(bin.c_str(), X_OK) != 0) {
+    error_ = "no devserver binary at " + bin + " (build the devserver target)";
+    return;
+  }
+  char logTemplate[] = "/tmp/beamhand-devserver-XXXXXX";
+  int logFd = mkstemp(logTemplate);
+  if (logFd < 0) {
+    error_ = "cannot make a log file";
+    return;
+  }
+  logPath_ = logTemplate;
+  int out[2];
+  if (pipe(out) != 0) {
+    close(logFd);
+    error_ = "pipe failed";
+    return;
+  }
+
+  std::vector<std::string> argv = {bin, "--port", "0"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, logFd, STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  int rc = posix_spawn(&pid_, bin.c_str(), &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(logFd);
+  if (rc != 0) {
+    pid_ = -1;
+    close(out[0]);
+    error_ = "cannot start " + bin;
+    return;
+  }
+
+  // The first line is "listening port=N".
+  std::string line;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[256];
+    ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    line.append(buf, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  const std::string prefix = "listening port=";
+  if (line.rfind(prefix, 0) == 0) port_ = std::atoi(line.c_str() + prefix.size());
+  if (port_ <= 0)
+    error_ = "devserver did not report its port; first output: '" + line + "'; log: " + log();
+}
+
+DevServerProcess::~DevServerProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  if (!logPath_.empty()) unlink(logPath_.c_str());
+}
+
+std::string DevServerProcess::url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+std::string DevServerProcess::log() const {
+  std::ifstream in(logPath_);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace beamhand::test
