@@ -16,6 +16,7 @@ class Collider;
 struct Collision;
 class Routine;
 class RoutineHandle;
+class ComponentRegistry;
 
 class Component : public Object {
  public:
@@ -91,6 +92,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend class Transform;
+  friend class ComponentRegistry;  // sets typeName_ on the components it creates
   GameObject* owner_ = nullptr;
   const std::string* typeName_ = nullptr;
   uint32_t hooks_ = kAllHooks;
