@@ -25,6 +25,7 @@ class FormatArg {
   requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T v)
       : value_(static_cast<int64_t>(v)) {}
   FormatArg(bool v) : value_(std::string(v ? "True" : "False")) {}
+  FormatArg(char c) : value_(std::string(1, c)) {}
   FormatArg(float v) : value_(static_cast<double>(v)) {}
   FormatArg(double v) : value_(v) {}
   FormatArg(const char* v) : value_(std::string(v ? v : "")) {}

@@ -281,7 +281,11 @@ void Settings::remove(std::string_view key) {
 }
 
 std::filesystem::path Settings::shippedDefaultsPath() {
+#ifdef BEAMHAND_SOURCE_DIR
   return std::filesystem::path(BEAMHAND_SOURCE_DIR) / "assets" / "settings" / "default.json";
+#else
+  return std::filesystem::path("assets") / "settings" / "default.json";  // beside the app
+#endif
 }
 
 }  // namespace eng

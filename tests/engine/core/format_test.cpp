@@ -88,6 +88,7 @@ TEST(Format, VariadicFormOfEveryArgumentKind) {
   EXPECT_EQ(formatComposite("{0}|{1}|{2}|{3}|{4}", 1, int64_t{2}, 3u, s, std::string_view("v")),
             "1|2|3|s|v");
   EXPECT_EQ(formatComposite("{0:D2}", short{4}), "04");
+  EXPECT_EQ(formatComposite("{0}{1}", 'x', 2.5f), "x2.5");
   EXPECT_EQ(formatComposite("plain {{x}}"), "plain {x}");
 }
 
