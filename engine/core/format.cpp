@@ -15,7 +15,7 @@ namespace {
 struct Item {
   size_t index = 0;
   int width = 0;  // negative: left-aligned
-  std::string_view spec;
+  std::string_view style;
 };
 
 // Rounds a plain decimal "ddd.dddd" to `decimals`, halves away from zero.
@@ -70,18 +70,18 @@ std::string plain(double v) {
 }
 
 // Renders one argument, or nullopt when the format does not apply to it.
-std::optional<std::string> render(const FormatArg::Value& value, std::string_view spec) {
+std::optional<std::string> render(const FormatArg::Value& value, std::string_view style) {
   if (const auto* s = std::get_if<std::string>(&value)) return *s;  // strings ignore formats
-  if (spec.empty()) {
+  if (style.empty()) {
     if (const auto* i = std::get_if<int64_t>(&value)) return fmt::format("{}", *i);
     return plain(std::get<double>(value));
   }
-  char kind = spec[0];
+  char kind = style[0];
   std::optional<int> precision;
-  if (spec.size() > 1) {
-    if (spec.size() > 3) return std::nullopt;
+  if (style.size() > 1) {
+    if (style.size() > 3) return std::nullopt;
     int p = 0;
-    for (char c : spec.substr(1)) {
+    for (char c : style.substr(1)) {
       if (c < '0' || c > '9') return std::nullopt;
       p = p * 10 + (c - '0');
     }
@@ -149,9 +149,9 @@ const char* parseItem(std::string_view t, size_t& pos, Item& item) {
     while (pos < t.size() && t[pos] == ' ') ++pos;
   }
   if (pos < t.size() && t[pos] == ':') {
-    size_t specStart = ++pos;
+    size_t styleStart = ++pos;
     while (pos < t.size() && t[pos] != '}' && t[pos] != '{') ++pos;
-    item.spec = t.substr(specStart, pos - specStart);
+    item.style = t.substr(styleStart, pos - styleStart);
   }
   if (pos >= t.size()) return "unclosed '{'";
   if (t[pos] != '}') return "unexpected character in a format item";
@@ -205,10 +205,10 @@ std::string formatCompositeList(std::string_view t, std::span<const FormatArg> a
       reportOnce(t, fmt::format("argument {} missing ({} given)", item.index, args.size()));
       return std::string(t);
     }
-    std::optional<std::string> text = render(args[item.index].value(), item.spec);
+    std::optional<std::string> text = render(args[item.index].value(), item.style);
     if (!text) {
       reportOnce(t,
-                 fmt::format("format \"{}\" does not apply to argument {}", item.spec, item.index));
+                 fmt::format("format \"{}\" does not apply to argument {}", item.style, item.index));
       return std::string(t);
     }
     size_t width = static_cast<size_t>(item.width < 0 ? -item.width : item.width);
