@@ -207,8 +207,8 @@ std::string formatCompositeList(std::string_view t, std::span<const FormatArg> a
     }
     std::optional<std::string> text = render(args[item.index].value(), item.style);
     if (!text) {
-      reportOnce(t,
-                 fmt::format("format \"{}\" does not apply to argument {}", item.style, item.index));
+      reportOnce(
+          t, fmt::format("format \"{}\" does not apply to argument {}", item.style, item.index));
       return std::string(t);
     }
     size_t width = static_cast<size_t>(item.width < 0 ? -item.width : item.width);
