@@ -19,7 +19,8 @@ struct Item {
 };
 
 // Rounds a plain decimal "ddd.dddd" to `decimals`, halves away from zero.
-std::string roundDecimal(std::string digits, int decimals) {
+std::string roundDecimal(const std::string& magnitude, int decimals) {
+  std::string digits = magnitude;
   size_t dot = digits.find('.');
   if (dot == std::string::npos) {
     digits += '.';
@@ -48,7 +49,7 @@ std::string roundDecimal(std::string digits, int decimals) {
 
 // `magnitude` is a plain decimal without sign.
 std::string fixed(std::string magnitude, bool negative, int decimals, bool grouped) {
-  std::string s = roundDecimal(std::move(magnitude), decimals);
+  std::string s = roundDecimal(magnitude, decimals);
   if (grouped) {
     size_t intEnd = s.find('.');
     if (intEnd == std::string::npos) intEnd = s.size();
