@@ -238,14 +238,15 @@ concept EnumWithAdlNames = std::is_enum_v<E> && requires(E e) {
   { describeEnum(e) } -> std::convertible_to<std::span<const EnumEntry<E>>>;
 };
 
-std::string enumTypeName(const std::type_info& t);
+// The unqualified C++ name ("HandType") for messages.
+std::string readableTypeName(std::type_index t);
 
 template <class E>
 std::unique_ptr<ValueType> makeEnumType(std::span<const EnumEntry<E>> names) {
   std::vector<EnumType::Entry> entries;
   entries.reserve(names.size());
   for (const auto& n : names) entries.push_back({n.name, static_cast<int64_t>(n.value)});
-  return std::make_unique<EnumTypeOf<E>>(enumTypeName(typeid(E)), std::move(entries));
+  return std::make_unique<EnumTypeOf<E>>(readableTypeName(typeid(E)), std::move(entries));
 }
 
 template <class>

@@ -92,7 +92,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend class Transform;
-  friend class ComponentRegistry;  // sets typeName_ on the components it creates
+  friend class ComponentRegistry;  // names the components it creates, copies enabled_
   GameObject* owner_ = nullptr;
   const std::string* typeName_ = nullptr;
   uint32_t hooks_ = kAllHooks;
