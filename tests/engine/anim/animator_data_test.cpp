@@ -57,7 +57,6 @@ class AnimatorData : public ::testing::Test {
     engine.resources().setRoot(dataDir());
     auto& reg = engine.registry();
     registerEngineComponents(reg);
-    if (!reg.find<Animator>()) reg.add<Animator>("Animator");
     reg.add<Tint>("Tint");
     reg.add<DialogProbe>("DialogProbe");
   }
