@@ -2,9 +2,11 @@
 //   devserver --port 18080 --assets assets
 // The first line on stdout is "listening port=N"; SIGTERM or SIGINT ends it.
 #include <pthread.h>
+
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -104,15 +106,18 @@ int main(int argc, char** argv) {
   std::printf("listening port=%d\n", bound);
   std::fflush(stdout);
 
-  std::thread waiter([&] {
+  // Ends at once on a signal: idle keep-alive connections would otherwise hold a graceful
+  // stop for seconds, and nothing here needs finishing.
+  std::thread([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    if (sig != 0) server.stop();
-  });
-  bool ok = server.run();
-  // run() also ends without a signal (a failure): wake the waiter so it can be joined.
-  pthread_kill(waiter.native_handle(), SIGTERM);
-  waiter.join();
-  eng::logInfo("devserver stopped");
-  return ok ? 0 : 1;
+    eng::logInfo("devserver stopped by signal {}", sig);
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }).detach();
+  if (!server.run()) {
+    std::fprintf(stderr, "devserver: serving failed\n");
+    return 1;
+  }
+  return 0;
 }
