@@ -1,17 +1,21 @@
 #include "app/modules.h"
 
+#include "engine/assets/component_registry.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/system.h"
+#include "engine/platform/web_module.h"
 
 namespace app {
 
 bool installModules(eng::Engine& engine, const std::filesystem::path& assets, const Options& o,
                     Modules& modules) {
-  (void)engine;
-  (void)assets;
   (void)o;
   (void)modules;
+  eng::registerEngineComponents(engine.registry());
+  eng::installAssetLoaders(engine, assets.string());
+  engine.addModule(std::make_unique<eng::WebModule>(engine.settings()));
   return true;
 }
 
