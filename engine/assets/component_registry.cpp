@@ -56,6 +56,10 @@ Component* ComponentRegistry::create(std::string_view name, GameObject& owner) c
 
 Component* ComponentRegistry::create(const TypeInfo& type, GameObject& owner) const {
   std::unique_ptr<Component> c = type.create();
+  if (!c) {
+    logError("component type '{}' is abstract and cannot be created", type.name());
+    return nullptr;
+  }
   c->typeName_ = &type.name();
   return owner.addComponent(std::move(c));
 }

@@ -41,6 +41,21 @@ class ComponentRegistry {
     return insert(std::move(info));
   }
 
+  // A base class that data may name ("Collider.enabled" overrides, messages) but not create.
+  template <class T>
+  const TypeInfo& addAbstract(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>, "registered types are components");
+    static_assert(
+        requires(Fields<T> & f) { T::describe(f); },
+        "registered types need static void describe(eng::Fields<T>&)");
+    auto info = std::make_unique<TypeInfo>(
+        std::move(name), std::type_index(typeid(T)), nullptr,
+        [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+    Fields<T> f(*info);
+    T::describe(f);
+    return insert(std::move(info));
+  }
+
   const TypeInfo* find(std::string_view name) const;
   const TypeInfo* find(std::type_index type) const;
   template <class T>
@@ -54,7 +69,8 @@ class ComponentRegistry {
   std::vector<const TypeInfo*> types() const;
 
   // A fresh component of the named type added to `owner` (its awake follows the usual rules:
-  // now if the object is live and active, else when it wakes). Null when the name is unknown.
+  // now if the object is live and active, else when it wakes). Null when the name is unknown
+  // or abstract.
   Component* create(std::string_view name, GameObject& owner) const;
   Component* create(const TypeInfo& type, GameObject& owner) const;
   // A fresh component of src's class on `owner` carrying src's described fields and enabled

@@ -358,7 +358,9 @@ class TypeInfo {
   // The method of that name; with two (one taking a string), the one that matches.
   const MethodInfo* method(std::string_view name, bool withString) const;
   bool hasMethod(std::string_view name) const;
-  std::unique_ptr<Component> create() const { return make_(); }
+  // Null for a type registered with addAbstract.
+  std::unique_ptr<Component> create() const { return make_ ? make_() : nullptr; }
+  bool abstract() const { return !make_; }
   // The component is of this class or of a subclass.
   bool isInstance(const Component& c) const { return isInstance_(c); }
 

@@ -295,6 +295,10 @@ struct ObjectBuilder::Impl {
       error(ctx, where, "type", shortDump(*ti), "unknown component type");
       return;
     }
+    if (type->abstract()) {
+      error(ctx, where, "type", shortDump(*ti), "an abstract type; name a concrete one");
+      return;
+    }
     Component* c = registry.create(*type, *obj);
     for (const auto& [key, v] : j.items()) {
       if (key == "type") continue;

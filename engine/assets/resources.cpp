@@ -112,8 +112,9 @@ std::optional<std::string> Resources::loadText(std::string_view path) {
 void Resources::registerErased(std::type_index type, ErasedLoader loader,
                                std::vector<std::string> extensions) {
   loaders_[type] = LoaderEntry{std::move(loader), std::move(extensions)};
-  for (auto it = cache_.begin(); it != cache_.end();)
-    it = it->first.first == type ? cache_.erase(it) : std::next(it);
+  for (auto* m : {&cache_, &byFile_})
+    for (auto it = m->begin(); it != m->end();)
+      it = it->first.first == type ? m->erase(it) : std::next(it);
 }
 
 std::shared_ptr<void> Resources::loadErased(std::type_index type, std::string_view path,
@@ -135,6 +136,11 @@ std::shared_ptr<void> Resources::loadErased(std::type_index type, std::string_vi
   if (file.empty())
     return fail("resource '" + std::string(path) + "' not found (" +
                 joinExtensions(lit->second.extensions) + ") in " + resourcesDir());
+  auto fileKey = std::make_pair(type, file);
+  if (auto it = byFile_.find(fileKey); it != byFile_.end()) {
+    cache_.emplace(std::move(key), it->second);
+    return it->second;
+  }
   std::shared_ptr<void> value;
   try {
     value = lit->second.load(key.second, file);
@@ -144,6 +150,7 @@ std::shared_ptr<void> Resources::loadErased(std::type_index type, std::string_vi
   }
   if (!value) return fail("resource '" + std::string(path) + "' could not be read from " + file);
   cache_.emplace(std::move(key), value);
+  byFile_.emplace(std::move(fileKey), value);
   return value;
 }
 
@@ -177,6 +184,7 @@ std::shared_ptr<const Prefab> Resources::loadPrefab(std::string_view path, std::
 
 void Resources::clearCache() {
   cache_.clear();
+  byFile_.clear();
   prefabs_.clear();
 }
 

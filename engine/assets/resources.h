@@ -95,7 +95,9 @@ class Resources {
   std::string root_;
   std::unordered_map<std::string, std::string> aliases_;
   std::unordered_map<std::type_index, LoaderEntry> loaders_;
+  // By the path asked for, and by file so an alias and its target share one asset.
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> byFile_;
   std::unordered_map<std::string, std::shared_ptr<const Prefab>> prefabs_;
   LayerTable layers_;
 };

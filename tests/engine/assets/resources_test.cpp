@@ -33,7 +33,7 @@ TEST(Resources, TypedLoadersCachePerTypeAndPath) {
   r.registerLoader<Texture>(
       [&](const std::string& path, const std::string& file) {
         ++calls;
-        EXPECT_EQ(path, "Tex/icon");
+        EXPECT_TRUE(path == "Tex/icon" || path == "Icon") << path;
         auto t = std::make_shared<Texture>();
         t->file = file;
         return t;
@@ -45,6 +45,10 @@ TEST(Resources, TypedLoadersCachePerTypeAndPath) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(a->file, fixtureAssets() + "/resources/Tex/icon.png");
+  // An alias reaches the same asset without a second load.
+  r.addAlias("Icon", "Tex/icon");
+  EXPECT_EQ(r.load<Texture>("Icon"), a);
+  EXPECT_EQ(calls, 1);
 
   LogCapture log;
   EXPECT_EQ(r.load<Texture>("Tex/none"), nullptr);

@@ -127,6 +127,12 @@ TEST(SceneLoad, ValuesOfEveryKind) {
   EXPECT_FALSE(c->piece);
   EXPECT_FALSE(c->group);
 
+  // An abstract base names fields in overrides and takes subclasses in references.
+  auto* square = t.at<Square>("T");
+  EXPECT_EQ(c->shape.get(), square);
+  EXPECT_FLOAT_EQ(square->area(), 48.0f);
+  EXPECT_EQ(t.at("T")->transform().localScale(), Vec3(2, 2, 2));
+
   auto* w = t.at<Controller>("W");
   EXPECT_EQ(w->tint, Color(0, 0.5f, 1, 1));
   EXPECT_EQ(w->mode, Mode::Off);  // unset fields keep the class defaults
@@ -237,6 +243,7 @@ TEST_F(SceneErrors, EachErrorNamesFileObjectFieldAndValue) {
   const Case cases[] = {
       {R"([{"type": "Nope"}])",
        {"object 'A'", "field 'type'", "value \"Nope\"", "unknown component type"}},
+      {R"([{"type": "Shape"}])", {"field 'type'", "value \"Shape\"", "an abstract type"}},
       {R"([{"type": "Piece", "hpp": 1}])", {"field 'Piece.hpp'", "value 1", "unknown field"}},
       {R"([{"type": "Piece", "hp": "x"}])",
        {"field 'Piece.hp'", "value \"x\"", "expected an integer"}},

@@ -68,8 +68,21 @@ struct Hero : Piece {
   static void describe(Fields<Hero>& f) { f.base<Piece>().field("courage", &Hero::courage); }
 };
 
+// An abstract base: data may name it in overrides and references, never create it.
+struct Shape : Component {
+  float scale = 1;
+  virtual float area() const = 0;
+  static void describe(Fields<Shape>& f) { f.field("scale", &Shape::scale); }
+};
+struct Square : Shape {
+  float side = 1;
+  float area() const override { return side * side * scale; }
+  static void describe(Fields<Square>& f) { f.base<Shape>().field("side", &Square::side); }
+};
+
 struct Controller : Component {
   Ref<Piece> piece;
+  Ref<Shape> shape;
   Ref<GameObject> group;
   std::vector<Ref<Piece>> pieces;
   Binding onTap;
@@ -95,6 +108,7 @@ struct Controller : Component {
 
   static void describe(Fields<Controller>& f) {
     f.field("piece", &Controller::piece)
+        .field("shape", &Controller::shape)
         .field("group", &Controller::group)
         .field("pieces", &Controller::pieces)
         .field("onTap", &Controller::onTap)
@@ -123,6 +137,8 @@ inline void registerTestTypes(Engine& e) {
   e.registry().add<Piece>("Piece");
   e.registry().add<Hero>("Hero");
   e.registry().add<Controller>("Controller");
+  e.registry().addAbstract<Shape>("Shape");
+  e.registry().add<Square>("Square");
   e.resources().registerLoader<Texture>(
       [](const std::string&, const std::string& file) {
         auto t = std::make_shared<Texture>();
