@@ -21,13 +21,16 @@ class ComplianceTest : public ::testing::Test {
     engine.addModule(std::make_unique<eng::WebModule>(engine.settings()));
   }
 
-  // One 1/60 s frame, then a sleep until the wall clock has caught up with the engine.
+  // One 1/60 s frame, then a sleep until the wall clock is within kLead of the engine. The
+  // engine runs a little ahead so that, where a real-time timer and curl's time-out of the
+  // same length race, a stalled test process does not decide the winner.
   void frame() {
     engine.step(50);
     ++frames_;
-    auto due = start_ + std::chrono::microseconds(frames_ * 1'000'000 / 60);
+    auto due = start_ + std::chrono::microseconds(frames_ * 1'000'000 / 60) - kLead;
     std::this_thread::sleep_until(due);
   }
+  static constexpr std::chrono::milliseconds kLead{100};
   // Frames until the condition holds or the engine's real time passes the limit.
   bool frameUntil(const std::function<bool()>& done, double limitSeconds = 10) {
     for (int i = 0; i < limitSeconds * 60 && !done(); ++i) frame();

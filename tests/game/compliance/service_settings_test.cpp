@@ -2,7 +2,9 @@
 // pointing at the development server; none of the secret values reaches the log.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/platform/settings.h"
@@ -16,31 +18,76 @@ using beamhand::test::DevServerProcess;
 
 namespace {
 
+// Every character in the set and a length in [lo, hi].
+struct Form {
+  bool (*inSet)(unsigned char);
+  size_t lo, hi;
+  bool operator()(const std::string& v) const {
+    return v.size() >= lo && v.size() <= hi && std::all_of(v.begin(), v.end(), [&](char c) {
+             return inSet(static_cast<unsigned char>(c));
+           });
+  }
+};
+bool lowerAlnum(unsigned char c) {
+  return std::islower(c) || std::isdigit(c);
+}
+bool lowerHex(unsigned char c) {
+  return std::isdigit(c) || (c >= 'a' && c <= 'f');
+}
+bool upperWord(unsigned char c) {
+  return std::isupper(c) || std::isdigit(c) || c == '_';
+}
+bool printable(unsigned char c) {
+  return c > 0x20 && c < 0x7f;
+}
+bool control(unsigned char c) {
+  return c > 0 && c < 0x20;
+}
+bool digit(unsigned char c) {
+  return std::isdigit(c);
+}
+bool alnum(unsigned char c) {
+  return std::isalnum(c);
+}
+bool any(unsigned char) {
+  return true;
+}
+
 struct Key {
   const char* name;
-  const char* form;  // regular expression over the value
+  std::function<bool(const std::string&)> form;
   bool secret;
 };
 
+std::function<bool(const std::string&)> is(std::string want) {
+  return [want](const std::string& v) { return v == want; };
+}
+
+const std::string kDev = "http://127.0.0.1:18080";
+
 const Key kKeys[] = {
-    {"ads.app_id", "[a-z0-9]{14}", false},
-    {"ads.app_key", "[0-9a-f]{32}", true},
-    {"ads.placement.rewarded", "[a-z0-9]{14}", false},
-    {"ads.placement.interstitial", "[a-z0-9]{14}", false},
-    {"ads.placement.banner", "[a-z0-9]{14}", false},
-    {"ads.placement.native", "([a-z0-9]{14})?", false},
-    {"ads.network_name", ".+", false},
-    {"attribution.app_key", "[0-9a-f]{32}", true},
-    {"attribution.channel", "[A-Z0-9_]+", false},
-    {"cipher.passphrase", "[\\x21-\\x7e]{19}", true},
-    {"cipher.iv", "[\\x01-\\x1f]{16}", true},
-    {"gateway.app_key", "[0-9]{9}", true},
-    {"gateway.app_secret", "[A-Za-z0-9]{32}", true},
-    {"remote_config.url", "http://127\\.0\\.0\\.1:18080/quillmarsh/remote/1_0_1/android", false},
-    {"verify.server", "http://127\\.0\\.0\\.1:18080", false},
-    {"gateway.idcard_host", "http://127\\.0\\.0\\.1:18080", false},
-    {"gateway.ip_host", "http://127\\.0\\.0\\.1:18080", false},
-    {"publisher.website", "http://127\\.0\\.0\\.1:18080", false},
+    {"ads.app_id", Form{lowerAlnum, 14, 14}, false},
+    {"ads.app_key", Form{lowerHex, 32, 32}, true},
+    {"ads.placement.rewarded", Form{lowerAlnum, 14, 14}, false},
+    {"ads.placement.interstitial", Form{lowerAlnum, 14, 14}, false},
+    {"ads.placement.banner", Form{lowerAlnum, 14, 14}, false},
+    {"ads.placement.native",
+     [](const std::string& v) {
+       return v.empty() || Form{lowerAlnum, 14, 14}(v);
+     },
+     false},
+    {"ads.network_name", Form{any, 1, 64}, false},
+    {"attribution.app_key", Form{lowerHex, 32, 32}, true},
+    {"attribution.channel", Form{upperWord, 1, 16}, false},
+    {"cipher.passphrase", Form{printable, 19, 19}, true},
+    {"cipher.iv", Form{control, 16, 16}, true},
+    {"gateway.app_key", Form{digit, 9, 9}, true},
+    {"gateway.app_secret", Form{alnum, 32, 32}, true},
+    {"remote_config.url", is(kDev + "/quillmarsh/remote/1_0_1/android"), false},
+    {"verify.server", is(kDev), false},
+    {"gateway.idcard_host", is(kDev), false},
+    {"gateway.ip_host", is(kDev), false},
+    {"publisher.website", is(kDev), false},
 };
 
 class ServiceSettings : public ComplianceTest {};
@@ -52,7 +99,7 @@ TEST_F(ServiceSettings, EveryValueIsThereInItsFormAndSecretsAreNamedSo) {
   for (const Key& k : kKeys) {
     ASSERT_TRUE(s.has(k.name)) << k.name;
     std::string v = s.getString(k.name, "\x7f(not a string)");
-    EXPECT_TRUE(std::regex_match(v, std::regex(k.form))) << k.name;  // value not printed
+    EXPECT_TRUE(k.form(v)) << k.name;  // the value is not printed
     // The settings layer hides the values of secret names in its own messages.
     if (k.secret) {
       EXPECT_TRUE(eng::isSecretName(k.name)) << k.name;
