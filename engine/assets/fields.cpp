@@ -34,6 +34,8 @@ std::string ValueType::name() const {
       return "Quat";
     case ValueKind::Color:
       return "Color";
+    case ValueKind::LayerMask:
+      return "LayerMask";
     case ValueKind::Enum:
       return "enum";
     case ValueKind::Array:

@@ -13,7 +13,7 @@
 //   }
 //
 // Value types: bool, int, int64_t, float, double, std::string, Vec2, Vec3, Vec4, Quat (Euler
-// degrees in data), Color, enums (with a names table, or one found by ADL through
+// degrees in data), Color, LayerMask, enums (with a names table, or one found by ADL through
 // `describeEnum(E)`), std::vector of any of these (not of bool), Ref<GameObject>, Ref<C> for a
 // component class C, Asset<T>, PrefabRef, Binding. The data format is docs/content-format.md.
 //
@@ -30,6 +30,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/assets/layers.h"
 #include "engine/assets/refs.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
@@ -48,6 +49,7 @@ enum class ValueKind : uint8_t {
   Vec4,
   Quat,
   Color,
+  LayerMask,  // array of layer names
   Enum,
   Array,
   ObjectRef,     // Ref<GameObject>
@@ -293,6 +295,8 @@ std::unique_ptr<ValueType> makeValueType() {
     return std::make_unique<PlainType<X>>(ValueKind::Quat);
   } else if constexpr (std::is_same_v<X, Color>) {
     return std::make_unique<PlainType<X>>(ValueKind::Color);
+  } else if constexpr (std::is_same_v<X, LayerMask>) {
+    return std::make_unique<PlainType<X>>(ValueKind::LayerMask);
   } else if constexpr (std::is_same_v<X, PrefabRef>) {
     return std::make_unique<PlainType<X>>(ValueKind::Prefab);
   } else if constexpr (std::is_same_v<X, Binding>) {

@@ -11,6 +11,13 @@
 
 namespace eng {
 
+// A set of layers, as ray casts and filters take it. In data: an array of layer names.
+struct LayerMask {
+  uint32_t bits = 0;
+  bool contains(int layer) const { return layer >= 0 && layer < 32 && ((bits >> layer) & 1u); }
+  bool operator==(const LayerMask&) const = default;
+};
+
 class LayerTable {
  public:
   static constexpr int kCount = 32;

@@ -437,6 +437,18 @@ struct ObjectBuilder::Impl {
         *static_cast<Color*>(ptr) = c;
         return;
       }
+      case ValueKind::LayerMask: {
+        if (!v.is_array()) return bad("expected an array of layer names");
+        LayerMask mask;
+        for (const json& n : v) {
+          int layer = n.is_string() ? resources.layers().index(n.get<std::string>()) : -1;
+          if (layer < 0)
+            return bad(n.is_string() ? "no layer is named " + n.dump() : "expected layer names");
+          mask.bits |= 1u << layer;
+        }
+        *static_cast<LayerMask*>(ptr) = mask;
+        return;
+      }
       case ValueKind::Enum: {
         const auto& et = static_cast<const EnumType&>(type);
         if (!v.is_string())

@@ -90,9 +90,10 @@ TEST(SceneLoad, BindingsCallTheirMethodWithAndWithoutArgument) {
 
   // Once the target is gone the binding reports it instead of calling.
   LogCapture log;
+  Binding tapUI = t.at<Controller>("Other")->onTap;
   t.at("UI")->destroy();
-  EXPECT_FALSE(t.at<Controller>("Other") ? t.at<Controller>("Other")->onTap.invoke() : true);
-  EXPECT_TRUE(log.contains("target object is gone"));
+  EXPECT_FALSE(tapUI.invoke());
+  EXPECT_TRUE(log.contains("binding 'tap': its target object is gone"));
 }
 
 TEST(SceneLoad, ValuesOfEveryKind) {
@@ -119,6 +120,9 @@ TEST(SceneLoad, ValuesOfEveryKind) {
   EXPECT_NEAR(c->tint.a, 128 / 255.0f, 1e-6);
   EXPECT_EQ(c->big, 9000000000LL);
   EXPECT_TRUE(c->flag);
+  EXPECT_EQ(c->hits.bits, (1u << 8) | (1u << 12));
+  EXPECT_TRUE(c->hits.contains(12));
+  EXPECT_FALSE(c->hits.contains(0));
   ASSERT_TRUE(c->spawn);
   EXPECT_EQ(c->spawn.prefab->path(), "Test/Crate");
   ASSERT_TRUE(c->icon);
@@ -263,6 +267,9 @@ TEST_F(SceneErrors, EachErrorNamesFileObjectFieldAndValue) {
        {"field 'Controller.points[0]'", "value [1,2]", "expected [x, y, z]"}},
       {R"([{"type": "Controller", "tint": "#12"}])",
        {"field 'Controller.tint'", "value \"#12\"", "#RRGGBB"}},
+      {R"([{"type": "Controller", "hits": ["MONEY", "GOLD"]}])",
+       {"field 'Controller.hits'", "no layer is named \"GOLD\""}},
+      {R"([{"type": "Controller", "hits": "MONEY"}])", {"expected an array of layer names"}},
       {R"([{"type": "Controller", "flag": 1}])",
        {"field 'Controller.flag'", "expected true or false"}},
       {R"([{"type": "Controller", "pieces": "B"}])",

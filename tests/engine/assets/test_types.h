@@ -98,6 +98,7 @@ struct Controller : Component {
   Color tint;
   int64_t big = 0;
   bool flag = false;
+  LayerMask hits;
 
   int taps = 0;
   std::string lastChoice;
@@ -124,6 +125,7 @@ struct Controller : Component {
         .field("tint", &Controller::tint)
         .field("big", &Controller::big)
         .field("flag", &Controller::flag)
+        .field("hits", &Controller::hits)
         .method("tap", &Controller::tap)
         .method("choose", &Controller::choose);
   }
