@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace beamhand::test {
 
@@ -49,16 +47,22 @@ DevServerProcess::DevServerProcess(std::vector<std::string> args) {
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, logFd, STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  int rc = posix_spawn(&pid_, bin.c_str(), &actions, nullptr, cargv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  // fork rather than posix_spawn: the child asks to die with the test, so a test that
+  // crashes leaves no server behind. Only async-signal-safe calls before exec.
+  pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(logFd, STDERR_FILENO);
+    close(out[0]);
+    execv(bin.c_str(), cargv.data());
+    _exit(127);
+  }
   close(out[1]);
   close(logFd);
-  if (rc != 0) {
+  if (pid_ < 0) {
     pid_ = -1;
     close(out[0]);
     error_ = "cannot start " + bin;
