@@ -22,6 +22,7 @@ struct Asset {
 
   T* get() const { return value.get(); }
   T* operator->() const { return value.get(); }
+  T& operator*() const { return *value; }
   explicit operator bool() const { return value != nullptr; }
 };
 
