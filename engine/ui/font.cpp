@@ -1,0 +1,198 @@
+#include "engine/ui/font.h"
+
+#include <stb/stb_truetype.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/settings.h"
+#include "engine/render/texture.h"
+#include "engine/ui/event_system.h"
+
+namespace eng {
+
+namespace {
+constexpr int kPageSize = 1024;
+constexpr int kPadding = 1;
+constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+struct Page {
+  std::shared_ptr<Texture> texture;
+  int x = kPadding, y = kPadding, rowHeight = 0;
+};
+}  // namespace
+
+struct Font::Impl {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  int ascent = 0, descent = 0, lineGap = 0;
+  std::map<int, std::unordered_map<char32_t, AtlasGlyph>> atlases;
+  std::vector<Page> pages;
+  std::vector<unsigned char> scratch;
+
+  float scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info, size); }
+
+  // Room for a w x h block; the block's top-left pixel (row from the top).
+  bool place(int w, int h, Page*& page, int& px, int& py) {
+    if (w + 2 * kPadding > kPageSize || h + 2 * kPadding > kPageSize) return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (!pages.empty()) {
+        Page& p = pages.back();
+        if (p.x + w + kPadding > kPageSize) {
+          p.x = kPadding;
+          p.y += p.rowHeight + kPadding;
+          p.rowHeight = 0;
+        }
+        if (p.y + h + kPadding <= kPageSize) {
+          page = &p;
+          px = p.x;
+          py = p.y;
+          p.x += w + kPadding;
+          if (h > p.rowHeight) p.rowHeight = h;
+          return true;
+        }
+      }
+      Page fresh;
+      fresh.texture = std::make_shared<Texture>(kPageSize, kPageSize, TextureFormat::Alpha8);
+      fresh.texture->setName("glyph atlas " + std::to_string(pages.size()));
+      fresh.texture->setWrap(TextureWrap::Clamp);
+      pages.push_back(std::move(fresh));
+    }
+    return false;
+  }
+};
+
+Font::Font() : impl_(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::fromMemory(std::vector<unsigned char> data, int face, std::string name,
+                                       std::string* error) {
+  auto fail = [&](const std::string& why) -> std::shared_ptr<Font> {
+    if (error) *error = name + ": " + why;
+    return nullptr;
+  };
+  if (data.size() < 12) return fail("not a font file");
+  int faces = stbtt_GetNumberOfFonts(data.data());
+  if (faces <= 0) return fail("not a font file");
+  if (face < 0 || face >= faces)
+    return fail("face " + std::to_string(face) + " not in the file (it has " +
+                std::to_string(faces) + ")");
+  int offset = stbtt_GetFontOffsetForIndex(data.data(), face);
+  if (offset < 0 || static_cast<size_t>(offset) >= data.size()) return fail("not a font file");
+  std::shared_ptr<Font> f(new Font());
+  f->impl_->data = std::move(data);
+  if (!stbtt_InitFont(&f->impl_->info, f->impl_->data.data(), offset))
+    return fail("unreadable font tables");
+  stbtt_GetFontVMetrics(&f->impl_->info, &f->impl_->ascent, &f->impl_->descent, &f->impl_->lineGap);
+  f->name_ = std::move(name);
+  return f;
+}
+
+std::shared_ptr<Font> Font::loadFile(const std::string& path, int face, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = path + ": cannot open the file";
+    return nullptr;
+  }
+  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  return fromMemory(std::move(data), face, path, error);
+}
+
+std::shared_ptr<Font> Font::defaultFont(Engine& engine) {
+  std::string path = engine.settings().getString("font.path", kDefaultFontPath);
+  int face = engine.settings().getInt("font.face", 0);
+  EventSystem* es = EventSystem::of(engine);
+  if (es && es->defaultFont_ && es->defaultFontKey_ == std::make_pair(path, face))
+    return es->defaultFont_;
+  // Fonts stay loaded while anything uses them; the event system keeps the default one for
+  // the engine's life so scene changes do not read the file again.
+  static std::map<std::pair<std::string, int>, std::weak_ptr<Font>> cache;
+  static std::set<std::pair<std::string, int>> reported;
+  auto key = std::make_pair(path, face);
+  std::shared_ptr<Font> f = cache[key].lock();
+  if (!f) {
+    std::string error;
+    f = loadFile(path, face, &error);
+    if (!f) {
+      if (reported.insert(key).second) logError("kvt ui font: {} (setting font.path)", error);
+      return nullptr;
+    }
+    cache[key] = f;
+  }
+  if (es) {
+    es->defaultFont_ = f;
+    es->defaultFontKey_ = key;
+  }
+  return f;
+}
+
+Font::VMetrics Font::metrics(float size) const {
+  float s = impl_->scale(size);
+  VMetrics m;
+  m.ascent = impl_->ascent * s;
+  m.descent = impl_->descent * s;
+  m.lineGap = impl_->lineGap * s;
+  m.lineHeight = (impl_->ascent - impl_->descent + impl_->lineGap) * s;
+  return m;
+}
+
+const Font::GlyphInfo& Font::info(char32_t cp) const {
+  auto it = glyphs_.find(cp);
+  if (it != glyphs_.end()) return it->second;
+  GlyphInfo g;
+  g.index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
+  int lsb = 0;
+  stbtt_GetGlyphHMetrics(&impl_->info, g.index, &g.advanceUnits, &lsb);
+  return glyphs_.emplace(cp, g).first->second;
+}
+
+float Font::advance(char32_t cp, float size) const {
+  return info(cp).advanceUnits * impl_->scale(size);
+}
+
+bool Font::hasGlyph(char32_t cp) const {
+  return info(cp).index != 0;
+}
+
+const Font::AtlasGlyph& Font::glyph(char32_t cp, int pixelSize) {
+  auto& atlas = impl_->atlases[pixelSize];
+  auto it = atlas.find(cp);
+  if (it != atlas.end()) return it->second;
+  AtlasGlyph out;
+  const GlyphInfo& gi = info(cp);
+  float s = impl_->scale(static_cast<float>(pixelSize));
+  int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+  stbtt_GetGlyphBitmapBox(&impl_->info, gi.index, s, s, &ix0, &iy0, &ix1, &iy1);
+  int w = ix1 - ix0, h = iy1 - iy0;
+  if (w > 0 && h > 0) {
+    Page* page = nullptr;
+    int px = 0, py = 0;
+    if (impl_->place(w, h, page, px, py)) {
+      impl_->scratch.assign(static_cast<size_t>(w) * h, 0);
+      stbtt_MakeGlyphBitmap(&impl_->info, impl_->scratch.data(), w, h, w, s, s, gi.index);
+      page->texture->setPixels(px, py, w, h, impl_->scratch.data(), w);
+      out.texture = page->texture.get();
+      float inv = 1.0f / kPageSize;
+      // Rows count from the top in the texture, uv from the bottom.
+      out.uv = {px * inv, 1.0f - (py + h) * inv, w * inv, h * inv};
+      // stb's box is y-down from the baseline.
+      out.x0 = static_cast<float>(ix0);
+      out.x1 = static_cast<float>(ix1);
+      out.y0 = static_cast<float>(-iy1);
+      out.y1 = static_cast<float>(-iy0);
+    }
+  }
+  return atlas.emplace(cp, out).first->second;
+}
+
+size_t Font::atlasPageCount() const {
+  return impl_->pages.size();
+}
+
+}  // namespace eng
