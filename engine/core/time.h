@@ -39,6 +39,9 @@ class Time {
   Ticks maxFrameTicks() const { return maxFrameTicks_; }
   void setMaxFrameTicks(Ticks t) { maxFrameTicks_ = t; }
   int maxStepsPerFrame() const { return maxStepsPerFrame_; }
+  // Game ticks gathered toward the next physics step (0..59): how far drawing may
+  // interpolate between the last two steps.
+  Ticks pendingStepTicks() const { return accumulator_; }
 
   // Advances the clocks by one frame of `realTicks`; returns the physics steps to run.
   int beginFrame(Ticks realTicks);
