@@ -1,14 +1,7 @@
 #include "engine/assets/component_registry.h"
 
 #include "engine/anim/animator.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/input_field.h"
-#include "engine/ui/mask.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
-#include "engine/ui/touch_surface.h"
+#include "engine/audio/audio_source.h"
 
 namespace eng {
 
@@ -16,16 +9,7 @@ namespace eng {
 void registerEngineComponents(ComponentRegistry& registry) {
   (void)registry;
   registry.add<Animator>("Animator");
-  registry.add<RectTransform>("RectTransform");
-  registry.add<Canvas>("Canvas");
-  registry.add<CanvasScaler>("CanvasScaler");
-  registry.add<GraphicRaycaster>("GraphicRaycaster");
-  registry.add<Image>("Image");
-  registry.add<Text>("Text");
-  registry.add<Button>("Button");
-  registry.add<InputField>("InputField");
-  registry.add<Mask>("Mask");
-  registry.add<TouchSurface>("TouchSurface");
+  registry.add<AudioSource>("AudioSource");
 }
 
 }  // namespace eng

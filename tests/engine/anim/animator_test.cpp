@@ -390,11 +390,12 @@ TEST_F(AnimatorTest, EventHandlersMayDestroyOrDeactivateTheirObject) {
     {"time": 0.05, "function": "a"}, {"time": 0.05, "function": "b"}]})");
   auto ctl = controller(R"({"states": [{"name": "S", "clip": "c"}]})", {{"c", c}});
   Actor x = makeActor(ctl);
+  Ref<GameObject> xRef(x.go);
   x.rx->onCall = [&](const std::string&) { x.go->destroy(); };
   Actor y = makeActor(ctl);
   y.rx->onCall = [&](const std::string&) { y.go->setActive(false); };
   steps(6);
-  EXPECT_FALSE(Ref<GameObject>(x.go));
+  EXPECT_FALSE(xRef);
   ASSERT_EQ(y.rx->calls.size(), 1u);  // the second event of that update no longer reached it
   EXPECT_EQ(y.rx->calls[0].method, "a");
   EXPECT_EQ(Animation::of(engine).animatorCount(), 1);  // the destroyed one left the list

@@ -1,0 +1,122 @@
+#include "engine/audio/audio_clip.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace eng {
+
+namespace {
+
+// Any PCM layout SDL knows -> float stereo at the mixer's rate (resampled when needed).
+bool convert(SDL_AudioFormat format, int channels, int rate, const void* data, size_t bytes,
+             std::vector<float>& out, std::string& why) {
+  if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000) {
+    why = "unsupported layout (" + std::to_string(channels) + " channels at " +
+          std::to_string(rate) + " Hz)";
+    return false;
+  }
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
+                         AudioClip::kChannels, AudioClip::kRate);
+  if (!stream) {
+    why = std::string("cannot convert: ") + SDL_GetError();
+    return false;
+  }
+  bool ok = SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0;
+  const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+  const int64_t inFrames = static_cast<int64_t>(bytes / frameBytes);
+  if (ok && rate != AudioClip::kRate) {
+    // The resampler holds back its last few milliseconds even when flushed: feed it silence
+    // past the end, then cut the output to the clip's true length.
+    const bool unsignedFormat = !SDL_AUDIO_ISSIGNED(format);
+    std::vector<Uint8> pad(frameBytes * static_cast<size_t>(std::max(rate / 10, 64)), 0);
+    if (unsignedFormat) {
+      if (SDL_AUDIO_BITSIZE(format) == 8)
+        std::fill(pad.begin(), pad.end(), Uint8{0x80});
+      else
+        for (size_t i = 0; i + 1 < pad.size(); i += 2)
+          pad[i + (SDL_AUDIO_ISBIGENDIAN(format) ? 0 : 1)] = 0x80;
+    }
+    ok = SDL_AudioStreamPut(stream, pad.data(), static_cast<int>(pad.size())) == 0;
+  }
+  ok = ok && SDL_AudioStreamFlush(stream) == 0;
+  if (ok) {
+    int avail = SDL_AudioStreamAvailable(stream);
+    out.resize(static_cast<size_t>(avail) / sizeof(float));
+    int got = SDL_AudioStreamGet(stream, out.data(), avail);
+    ok = got >= 0;
+    out.resize(ok ? static_cast<size_t>(got) / sizeof(float) : 0);
+    const int64_t frames = (inFrames * AudioClip::kRate + rate - 1) / rate;
+    out.resize(std::min(out.size(), static_cast<size_t>(frames) * AudioClip::kChannels));
+  }
+  if (!ok) why = std::string("cannot convert: ") + SDL_GetError();
+  SDL_FreeAudioStream(stream);
+  return ok;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::fromFrames(std::vector<float> interleaved, std::string name) {
+  auto clip = std::make_shared<AudioClip>();
+  interleaved.resize(interleaved.size() - interleaved.size() % kChannels);
+  clip->samples_ = std::move(interleaved);
+  clip->name_ = std::move(name);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::load(const std::string& file, std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (error) *error = file + ": cannot open the file";
+    return nullptr;
+  }
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return decode(bytes.data(), bytes.size(), file, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::decode(const void* data, size_t size, std::string name,
+                                             std::string* error) {
+  auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+    if (error) *error = name + ": " + why;
+    return nullptr;
+  };
+  const auto* p = static_cast<const unsigned char*>(data);
+  if (size > INT32_MAX) return fail("too large");
+  auto clip = std::make_shared<AudioClip>();
+  clip->name_ = name;
+  std::string why;
+  if (size >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0) {
+    SDL_RWops* rw = SDL_RWFromConstMem(p, static_cast<int>(size));
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len))
+      return fail(std::string("not a readable WAV file: ") + SDL_GetError());
+    bool ok = convert(spec.format, spec.channels, spec.freq, buf, len, clip->samples_, why);
+    SDL_FreeWAV(buf);
+    if (!ok) return fail(why);
+  } else if (size >= 4 && std::memcmp(p, "OggS", 4) == 0) {
+    int channels = 0, rate = 0;
+    short* pcm = nullptr;
+    int frames = stb_vorbis_decode_memory(p, static_cast<int>(size), &channels, &rate, &pcm);
+    if (frames < 0 || !pcm) return fail("not a readable Ogg Vorbis file");
+    bool ok = convert(AUDIO_S16SYS, channels, rate, pcm,
+                      static_cast<size_t>(frames) * static_cast<size_t>(channels) * sizeof(short),
+                      clip->samples_, why);
+    std::free(pcm);
+    if (!ok) return fail(why);
+  } else {
+    return fail("neither a WAV nor an Ogg Vorbis file");
+  }
+  return clip;
+}
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+#pragma once
+// A sound, decoded once into the mixer's format: 32-bit float stereo frames at 48 kHz. Clips
+// are immutable and shared; a voice that plays one holds it alive.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AudioClip {
+ public:
+  static constexpr int kRate = 48000;
+  static constexpr int kChannels = 2;
+
+  // Decodes a WAV (any format SDL reads) or Ogg Vorbis file, converting rate and channels.
+  // Null, with `error` naming the file and the reason, when it is missing or unreadable. No
+  // audio device is needed, so silent runs know every clip's length.
+  static std::shared_ptr<AudioClip> load(const std::string& file, std::string* error);
+  static std::shared_ptr<AudioClip> decode(const void* data, size_t size, std::string name,
+                                           std::string* error);
+  // From frames already in the mixer's format (interleaved left, right).
+  static std::shared_ptr<AudioClip> fromFrames(std::vector<float> interleaved, std::string name);
+
+  const std::string& name() const { return name_; }
+  int64_t frames() const { return static_cast<int64_t>(samples_.size() / kChannels); }
+  double length() const { return static_cast<double>(frames()) / kRate; }
+  const float* samples() const { return samples_.data(); }
+
+ private:
+  std::string name_;
+  std::vector<float> samples_;
+};
+
+}  // namespace eng
