@@ -42,6 +42,7 @@ struct RenderFrame {
   Color clearColor{0, 0, 0, 1};
   Mat4 view, projection, viewProjection;
   Vec3 cameraPosition;
+  double time = 0;                         // game seconds, for scrolling textures
   Vec3 lightDirection{0.3f, -0.8f, 0.5f};  // the direction light travels, unit length
   Color lightColor{1, 1, 1, 1};
   Color ambient{0.35f, 0.35f, 0.4f, 1};

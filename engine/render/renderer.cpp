@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
+#include "engine/render/draw_sink.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/screen.h"
 

@@ -21,6 +21,7 @@ namespace eng {
 
 class Window;
 class RenderBackend;
+class DrawSink;
 struct RenderFrame;
 
 // What the last frame drew, for tests and benches.
@@ -103,6 +104,7 @@ class Renderer : public EngineModule {
   Window* window_;
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<RenderFrame> frame_;
+  std::unique_ptr<DrawSink> sink_;
   Vec2 virtualSize_;
   SortingLayers sortingLayers_;
   std::vector<UiDrawSource*> uiSources_;

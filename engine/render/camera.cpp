@@ -1,0 +1,101 @@
+#include "engine/render/camera.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/screen.h"
+
+namespace eng {
+
+namespace {
+constexpr EnumEntry<Camera::ClearFlags> kClearFlags[] = {
+    {"SolidColor", Camera::ClearFlags::SolidColor},
+    {"DepthOnly", Camera::ClearFlags::DepthOnly},
+    {"Nothing", Camera::ClearFlags::Nothing},
+};
+}
+
+void Camera::describe(Fields<Camera>& f) {
+  f.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClipPlane", &Camera::nearClipPlane)
+      .field("farClipPlane", &Camera::farClipPlane)
+      .field("backgroundColor", &Camera::backgroundColor)
+      .field("clearFlags", &Camera::clearFlags, kClearFlags)
+      .field("cullingMask", &Camera::cullingMask);
+}
+
+void Light::describe(Fields<Light>& f) {
+  f.field("color", &Light::color).field("intensity", &Light::intensity);
+}
+
+Camera* Camera::main(Engine& engine) {
+  Camera* first = nullptr;
+  for (Camera* c : engine.findObjectsOfType<Camera>()) {
+    if (!c->enabled()) continue;
+    if (c->gameObject().compareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+Camera* Camera::main() {
+  Engine* e = Engine::current();
+  return e ? main(*e) : nullptr;
+}
+
+Vec2 Camera::pixelSize() const {
+  return screenSize(engine());
+}
+
+float Camera::aspect() const {
+  Vec2 s = pixelSize();
+  return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+Mat4 Camera::viewMatrix() const {
+  // Scale of the camera's object does not distort the view.
+  const Transform& t = transform();
+  return Mat4::trs(t.position(), t.rotation(), Vec3::one()).inverse();
+}
+
+Mat4 Camera::projectionMatrix() const {
+  return Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Vec3 Camera::viewportToWorldPoint(Vec3 vp) const {
+  const float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+  const float h = tanHalf * vp.z, w = h * aspect();
+  Vec3 local{(vp.x * 2 - 1) * w, (vp.y * 2 - 1) * h, vp.z};
+  const Transform& t = transform();
+  return t.position() + t.rotation() * local;
+}
+
+Vec3 Camera::worldToViewportPoint(Vec3 world) const {
+  const Transform& t = transform();
+  Vec3 local = t.rotation().inverse() * (world - t.position());
+  const float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+  const float z = local.z;
+  if (std::fabs(z) < 1e-12f) return {0.5f, 0.5f, 0};
+  const float h = tanHalf * z, w = h * aspect();
+  return {local.x / w * 0.5f + 0.5f, local.y / h * 0.5f + 0.5f, z};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 s) const {
+  Vec2 px = pixelSize();
+  return viewportToWorldPoint({s.x / px.x, s.y / px.y, s.z});
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+  Vec2 px = pixelSize();
+  Vec3 vp = worldToViewportPoint(world);
+  return {vp.x * px.x, vp.y * px.y, vp.z};
+}
+
+Ray Camera::screenPointToRay(Vec2 s) const {
+  Vec3 nearPoint = screenToWorldPoint({s.x, s.y, nearClipPlane});
+  Vec3 farPoint = screenToWorldPoint({s.x, s.y, nearClipPlane + 1.0f});
+  return {nearPoint, (farPoint - nearPoint).normalized()};
+}
+
+}  // namespace eng
