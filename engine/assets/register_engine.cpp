@@ -15,7 +15,6 @@ namespace eng {
 
 // Every engine component type, one line each; modules add theirs here.
 void registerEngineComponents(ComponentRegistry& registry) {
-  (void)registry;
   registry.add<Animator>("Animator");
   registry.add<AudioSource>("AudioSource");
   registry.add<RectTransform>("RectTransform");
