@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -238,6 +239,28 @@ TEST(AudioClipLoading, WavAndOggByResourcePathAndMissingOnesReadEmpty) {
   std::string err;
   EXPECT_FALSE(AudioClip::load((res / "Audio/nothing.ogg").string(), &err));
   EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
+}
+
+// data/tone.ogg: 0.25 s of a 440 Hz sine at half amplitude, mono, 44100 Hz (made by
+// data/make_tone_ogg.c).
+TEST(AudioClipLoading, OggVorbisDecodesToTheRightLengthPitchAndLevel) {
+  std::string err;
+  auto clip = AudioClip::load(
+      (std::filesystem::path(__FILE__).parent_path() / "data/tone.ogg").string(), &err);
+  ASSERT_TRUE(clip) << err;
+  EXPECT_EQ(clip->frames(), 12000);  // 11025 frames at 44.1 kHz = 0.25 s
+  const float* s = clip->samples();
+  double sum = 0;
+  int crossings = 0;
+  const int from = 1000, to = 11000;  // away from the codec's fade at both ends
+  for (int i = from; i < to; ++i) {
+    sum += static_cast<double>(s[i * 2]) * s[i * 2];
+    if ((s[i * 2] < 0) != (s[(i + 1) * 2] < 0)) ++crossings;
+    ASSERT_EQ(s[i * 2], s[i * 2 + 1]);
+  }
+  EXPECT_NEAR(std::sqrt(sum / (to - from)), 0.5 / std::sqrt(2.0), 0.01);
+  const double hz = crossings / 2.0 / ((to - from) / 48000.0);
+  EXPECT_NEAR(hz, 440.0, 5.0);
 }
 
 TEST(AudioClipLoading, SourceFromPrefabDataPlaysOnAwake) {
