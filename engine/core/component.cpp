@@ -1,5 +1,6 @@
 #include "engine/core/component.h"
 
+#include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
@@ -14,7 +15,14 @@ Component::~Component() = default;
 Transform& Component::transform() const { return owner_->transform(); }
 Engine& Component::engine() const { return owner_->engine(); }
 
-const std::string& Component::typeName() const { return typeName_ ? *typeName_ : kEmpty; }
+const std::string& Component::typeName() const {
+  if (!typeName_ && owner_) {
+    // Added from code rather than data: look the class up once.
+    const TypeInfo* t = owner_->engine().registry().find(std::type_index(typeid(*this)));
+    if (t) typeName_ = &t->name();
+  }
+  return typeName_ ? *typeName_ : kEmpty;
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();

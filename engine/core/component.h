@@ -94,7 +94,7 @@ class Component : public Object {
   friend class Transform;
   friend class ComponentRegistry;  // names the components it creates, copies enabled_
   GameObject* owner_ = nullptr;
-  const std::string* typeName_ = nullptr;
+  mutable const std::string* typeName_ = nullptr;  // looked up lazily for code-added ones
   uint32_t hooks_ = kAllHooks;
   bool enabled_ = true;
   bool awakened_ = false;
