@@ -87,6 +87,8 @@ class Renderer : public EngineModule {
   const std::vector<DrawRecord>& lastSortedItems() const { return records_; }
   // The UI geometry of the last frame (kept until the next).
   const UiBatch& lastUiBatch() const { return ui_; }
+  // Everything the backend was handed last frame (render_frame.h): geometry and draw calls.
+  const RenderFrame& frameData() const { return *frame_; }
 
   // GL: read the frame of every render back into memory (for screenshots). Off by default:
   // the read-back stalls the GPU.

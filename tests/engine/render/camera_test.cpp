@@ -1,0 +1,95 @@
+#include "engine/render/camera.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+
+namespace eng {
+namespace {
+
+class CameraTest : public ::testing::Test {
+ protected:
+  CameraTest() {
+    renderer = engine.addModule(std::make_unique<Renderer>());
+    GameObject* go = engine.createObject("Main Camera");
+    go->setTag("MainCamera");
+    go->transform().setPosition({0, 1, -10});
+    cam = go->addComponent<Camera>();
+  }
+  Engine engine;
+  Renderer* renderer;
+  Camera* cam;
+};
+
+TEST_F(CameraTest, HeadlessScreenIsVirtualPortrait) {
+  EXPECT_EQ(screenSize(engine), Vec2(1080, 1920));
+  EXPECT_EQ(screenWidth(engine), 1080);
+  renderer->setVirtualScreenSize({720, 1280});
+  EXPECT_EQ(screenHeight(engine), 1280);
+  EXPECT_FLOAT_EQ(cam->aspect(), 720.0f / 1280.0f);
+}
+
+TEST_F(CameraTest, AxesProjectRightAndUpOfTheCentre) {
+  const Vec2 centre{540, 960};
+  struct Case {
+    Vec3 world;
+    int dx, dy;  // expected sign of the offset from the centre
+  } cases[] = {
+      {{0, 1, 0}, 0, 0}, {{1, 1, 0}, 1, 0},  {{-1, 1, 0}, -1, 0},
+      {{0, 2, 0}, 0, 1}, {{0, 0, 0}, 0, -1}, {{2, 3, 5}, 1, 1},
+  };
+  auto sign = [](float v) { return std::fabs(v) < 1e-3f ? 0 : (v > 0 ? 1 : -1); };
+  for (const Case& c : cases) {
+    Vec3 s = cam->worldToScreenPoint(c.world);
+    EXPECT_EQ(sign(s.x - centre.x), c.dx) << c.world.x << "," << c.world.y << "," << c.world.z;
+    EXPECT_EQ(sign(s.y - centre.y), c.dy) << c.world.x << "," << c.world.y << "," << c.world.z;
+    EXPECT_NEAR(s.z, c.world.z + 10, 1e-4f);  // depth along the view axis
+  }
+}
+
+TEST_F(CameraTest, CentreRayMeetsThePlaneWhereTheCameraLooks) {
+  for (Vec3 target : {Vec3{0, 1, 0}, Vec3{2, -1, 0}, Vec3{-3, 4, 0}}) {
+    cam->transform().lookAt(target);
+    Ray ray = cam->screenPointToRay(Vec2{540, 960});
+    float d = 0;
+    ASSERT_TRUE(rayPlane(ray, {0, 0, 0}, {0, 0, -1}, d));
+    EXPECT_TRUE(approximately(ray.point(d), target, 1e-3f))
+        << ray.point(d).x << "," << ray.point(d).y << "," << ray.point(d).z;
+    EXPECT_NEAR(distance(ray.origin, cam->transform().position()), cam->nearClipPlane, 0.05f);
+  }
+}
+
+TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip) {
+  cam->transform().setEulerAngles({10, -15, 0});
+  for (Vec3 w : {Vec3{0, 0, 0}, Vec3{1.5f, -2, 3}, Vec3{-4, 5, -2}}) {
+    Vec3 s = cam->worldToScreenPoint(w);
+    EXPECT_TRUE(approximately(cam->screenToWorldPoint(s), w, 1e-3f));
+  }
+  // A screen point at depth z is z in front of the camera along its forward axis.
+  Vec3 p = cam->screenToWorldPoint({540, 960, 7});
+  EXPECT_TRUE(
+      approximately(p, cam->transform().position() + cam->transform().forward() * 7, 1e-4f));
+  // The screen's corners at depth 10 span the field of view.
+  cam->transform().setRotation(Quat::identity());
+  Vec3 top = cam->screenToWorldPoint({540, 1920, 10});
+  EXPECT_NEAR(top.y - 1, 10 * std::tan(30 * kDeg2Rad), 1e-3f);
+  Vec3 right = cam->screenToWorldPoint({1080, 960, 10});
+  EXPECT_NEAR(right.x, 10 * std::tan(30 * kDeg2Rad) * 1080 / 1920, 1e-3f);
+}
+
+TEST_F(CameraTest, MainPrefersTheTaggedEnabledCamera) {
+  GameObject* other = engine.createObject("Other");
+  Camera* second = other->addComponent<Camera>();
+  EXPECT_EQ(Camera::main(engine), cam);
+  cam->setEnabled(false);
+  EXPECT_EQ(Camera::main(engine), second);
+  other->setActive(false);
+  EXPECT_EQ(Camera::main(engine), nullptr);
+  cam->setEnabled(true);
+  EXPECT_EQ(Camera::main(), cam);
+}
+
+}  // namespace
+}  // namespace eng
