@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <utility>
 
@@ -99,8 +98,18 @@ std::shared_ptr<Font> Font::loadFile(const std::string& path, int face, std::str
     if (error) *error = path + ": cannot open the file";
     return nullptr;
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0) {
+    if (error) *error = path + ": cannot read the file";
+    return nullptr;
+  }
+  std::vector<unsigned char> data(static_cast<size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
+    if (error) *error = path + ": cannot read the file";
+    return nullptr;
+  }
   return fromMemory(std::move(data), face, path, error);
 }
 

@@ -50,13 +50,10 @@ void InputField::onEnable() {
 }
 
 void InputField::onDisable() {
-  if (focused_) {
-    EventSystem* es = EventSystem::of(engine());
-    if (es && es->selected() == &gameObject())
-      es->setSelected(nullptr);
-    else
-      onDeselect();
-  }
+  // Inactive components hear no deselect from the event system: end the edit here.
+  onDeselect();
+  EventSystem* es = EventSystem::of(engine());
+  if (es && es->selected() == &gameObject()) es->setSelected(nullptr);
   if (Text* t = textComponent.get()) t->clearCaret();
   Selectable::onDisable();
 }

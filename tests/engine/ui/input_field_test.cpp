@@ -1,0 +1,140 @@
+#include "engine/ui/input_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/font.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/utf8.h"
+#include "tests/engine/ui/ui_test_helpers.h"
+
+using namespace eng;
+using uitest::UiWorld;
+
+namespace {
+
+struct Form {
+  UiWorld w;
+  InputField* field;
+  Text* shown;
+  Text* hint;
+  std::vector<std::string> changes, ends;
+
+  // A name field (400 x 100 at the screen centre) above a full-screen backdrop.
+  Form() {
+    GameObject* canvas = w.canvas("Auth");
+    w.fullScreen<Image>(canvas, "Backdrop");
+    Image* bg =
+        w.element<Image>(canvas, "Name", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -50}, {200, 50});
+    hint = w.fullScreen<Text>(&bg->gameObject(), "Placeholder");
+    hint->setText("请输入姓名");
+    shown = w.fullScreen<Text>(&bg->gameObject(), "Text");
+    shown->setFontSize(40);
+    field = bg->gameObject().addComponent<InputField>();
+    field->textComponent.reset(shown);
+    field->placeholder.reset(hint);
+    field->onValueChanged.add(this, [this](const std::string& s) { changes.push_back(s); });
+    field->onEndEdit.add(this, [this](const std::string& s) { ends.push_back(s); });
+    w.frame();
+  }
+  void type(TextInputEvent::Type t, std::string s = {}) {
+    w.events->queueText({t, std::move(s)});
+    w.frame();
+  }
+};
+
+TEST(InputFieldTest, CharacterLimitCountsCharactersNotBytes) {
+  Form f;
+  f.field->setCharacterLimit(5);
+  f.w.tap({540, 960});
+  ASSERT_TRUE(f.field->isFocused());
+  f.type(TextInputEvent::Type::Text, "张三丰");
+  f.type(TextInputEvent::Type::Text, "李四王五");  // only two more fit
+  EXPECT_EQ(f.field->text(), "张三丰李四");
+  f.type(TextInputEvent::Type::Text, "多");  // full: nothing changes, nothing raised
+  EXPECT_EQ(f.changes, (std::vector<std::string>{"张三丰", "张三丰李四"}));
+  f.type(TextInputEvent::Type::Backspace);
+  f.type(TextInputEvent::Type::Text, "a\nb");  // one line: the break goes, then the limit
+  EXPECT_EQ(f.field->text(), "张三丰李a");
+
+  // Text set from code obeys the limit too; lowering the limit cuts the text.
+  f.field->setText("123456789");
+  EXPECT_EQ(f.field->text(), "12345");
+  f.field->setCharacterLimit(3);
+  EXPECT_EQ(f.field->text(), "123");
+  f.field->setCharacterLimit(0);
+  f.field->setText("没有上限的一行很长很长的文字");
+  EXPECT_EQ(utf8::length(f.field->text()), 14u);
+}
+
+TEST(InputFieldTest, EditingEndsOnAPressElsewhereOrEnter) {
+  Form f;
+  f.type(TextInputEvent::Type::Text, "被忽略");  // not focused yet
+  EXPECT_EQ(f.field->text(), "");
+  EXPECT_TRUE(f.hint->enabled());
+  f.w.tap({540, 960});
+  f.type(TextInputEvent::Type::Text, "王");
+  EXPECT_FALSE(f.hint->enabled());
+  f.w.tap({100, 100});  // the backdrop
+  EXPECT_FALSE(f.field->isFocused());
+  EXPECT_EQ(f.ends, (std::vector<std::string>{"王"}));
+  f.type(TextInputEvent::Type::Text, "x");
+  EXPECT_EQ(f.field->text(), "王");
+
+  f.w.tap({540, 960});
+  f.type(TextInputEvent::Type::Text, "小明");
+  f.type(TextInputEvent::Type::Submit);
+  EXPECT_FALSE(f.field->isFocused());
+  EXPECT_EQ(f.ends, (std::vector<std::string>{"王", "王小明"}));
+  EXPECT_EQ(f.w.events->selected(), nullptr);
+
+  // Hiding the window mid-edit ends the edit as well.
+  f.w.tap({540, 960});
+  f.field->gameObject().setActive(false);
+  EXPECT_EQ(f.ends.size(), 3u);
+  f.field->gameObject().setActive(true);
+
+  // Not interactable: a press does not focus it.
+  f.field->setInteractable(false);
+  f.w.tap({540, 960});
+  EXPECT_FALSE(f.field->isFocused());
+}
+
+TEST(InputFieldTest, CompositionShowsButIsNotTextUntilCommitted) {
+  Form f;
+  f.w.tap({540, 960});
+  f.type(TextInputEvent::Type::Text, "李");
+  f.type(TextInputEvent::Type::Editing, "xiao");
+  EXPECT_EQ(f.field->text(), "李");
+  EXPECT_EQ(f.shown->text(), "李xiao");
+  EXPECT_EQ(f.changes, (std::vector<std::string>{"李"}));
+  f.type(TextInputEvent::Type::Text, "小");
+  EXPECT_EQ(f.field->text(), "李小");
+  EXPECT_EQ(f.shown->text(), "李小");
+  // Caret keys move where the next character goes.
+  f.type(TextInputEvent::Type::Home);
+  f.type(TextInputEvent::Type::Text, "老");
+  f.type(TextInputEvent::Type::Right);
+  f.type(TextInputEvent::Type::Delete);
+  EXPECT_EQ(f.field->text(), "老李");
+  EXPECT_EQ(f.field->caretPosition(), 2);
+}
+
+// A text longer than the field scrolls: what is shown fits, and ends at the caret.
+TEST(InputFieldTest, LongTextScrollsToKeepTheCaretInView) {
+  Form f;
+  if (!f.shown->font()) GTEST_SKIP() << "no CJK font on this machine";
+  f.w.tap({540, 960});
+  f.type(TextInputEvent::Type::Text, "一二三四五六七八九十甲乙丙丁");  // 14 x 40 > 400
+  std::u32string shown = utf8::decode(f.shown->text());
+  EXPECT_EQ(shown.size(), 10u);
+  EXPECT_EQ(shown.back(), U'丁');
+  EXPECT_EQ(f.shown->lines().size(), 1u);
+  f.type(TextInputEvent::Type::Home);
+  EXPECT_EQ(utf8::decode(f.shown->text()).front(), U'一');
+}
+
+}  // namespace
