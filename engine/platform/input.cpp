@@ -142,10 +142,10 @@ int Input::fingerSlot(int64_t fingerId, bool create) {
   for (const Finger& f : fingers_)
     if (f.id == fingerId) return f.slot;
   if (!create) return -1;
-  // The mouse is pointer 0; fingers share the numbering (SDL does not mix them on phones).
+  // Fingers take the lowest number no pointer holds (the mouse, when pressed, holds 0).
   int slot = 0;
-  while (std::any_of(fingers_.begin(), fingers_.end(),
-                     [&](const Finger& f) { return f.slot == slot; }))
+  while (isPointerDown(slot) || std::any_of(fingers_.begin(), fingers_.end(),
+                                            [&](const Finger& f) { return f.slot == slot; }))
     ++slot;
   fingers_.push_back({fingerId, slot});
   return slot;
