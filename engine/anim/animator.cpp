@@ -302,9 +302,13 @@ void Animator::applyTrack(const PropertyTrack& track, Binding& b, double seconds
 }
 
 void Animator::applyPose(const AnimationClip& clip, double seconds) {
+  const AnimatorController* playing = active_.get();
   for (const PropertyTrack& track : clip.tracks()) {
     applyTrack(track, bindings_[&track], seconds);
-    if (!alive() || !isActiveAndEnabled()) return;  // a track switched this object off
+    // A track switched this object off, or a hook it woke gave the animator another controller.
+    if (!alive() || !isActiveAndEnabled() || controllerField_.value.get() != playing ||
+        active_.get() != playing)
+      return;
   }
 }
 
