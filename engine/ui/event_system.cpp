@@ -30,8 +30,8 @@ void EventSystem::processInput(Engine& engine) {
   engine_ = &engine;
   if (!renderer_)
     if ((renderer_ = engine.module<Renderer>())) renderer_->addUiSource(this);
-  std::vector<RawPointerEvent> events;
-  std::vector<TextInputEvent> text;
+  std::vector<PointerEvent> events;
+  std::vector<TextEvent> text;
   collectPlatformInput(engine, events, text);
   events.insert(events.end(), queued_.begin(), queued_.end());
   queued_.clear();
@@ -76,16 +76,16 @@ void EventSystem::setSelected(GameObject* obj) {
     executeEvent<ISelectHandler>(obj, [](ISelectHandler& h) { h.onSelect(); });
 }
 
-void EventSystem::route(Engine& engine, const std::vector<RawPointerEvent>& events) {
-  for (const RawPointerEvent& e : events) {
+void EventSystem::route(Engine& engine, const std::vector<PointerEvent>& events) {
+  for (const PointerEvent& e : events) {
     PointerState& s = pointers_[e.pointerId];
     switch (e.type) {
-      case RawPointerEvent::Type::Press:
+      case PointerEvent::Type::Press:
         // A press without the release of the previous one: end that one where it was.
         if (s.down) release(engine, s, s.lastPosition);
         press(engine, s, e.pointerId, e.position);
         break;
-      case RawPointerEvent::Type::Move:
+      case PointerEvent::Type::Move:
         if (!s.down) {
           setPosition(engine, e.position);
           break;
@@ -93,7 +93,7 @@ void EventSystem::route(Engine& engine, const std::vector<RawPointerEvent>& even
         s.lastPosition = e.position;
         s.movePending = true;
         break;
-      case RawPointerEvent::Type::Release:
+      case PointerEvent::Type::Release:
         if (!s.down) {
           setPosition(engine, e.position);
           break;
@@ -183,9 +183,9 @@ void EventSystem::release(Engine& engine, PointerState& s, Vec2 p) {
   d.pointerDrag.reset();
 }
 
-void EventSystem::routeText(Engine& engine, const std::vector<TextInputEvent>& events) {
+void EventSystem::routeText(Engine& engine, const std::vector<TextEvent>& events) {
   (void)engine;
-  for (const TextInputEvent& e : events) {
+  for (const TextEvent& e : events) {
     GameObject* target = selected_.get();
     if (!target) break;
     executeEvent<ITextInputHandler>(target, [&](ITextInputHandler& h) { h.onTextInput(e); });

@@ -6,7 +6,9 @@
 // one per frame per press, and only when the pointer moved. A full-screen image over the rest
 // (a dialog's blocker) therefore takes every touch, and a press on it reaches nothing below.
 //
-// While a handler runs, pointerPosition() is the position of the event it handles.
+// While a handler runs, pointerPosition() (and the Input module's pointerPosition()) is the
+// position of the event it handles. Install it after the Input module, whose events of the
+// frame it routes.
 #include <map>
 #include <memory>
 #include <string>
@@ -38,21 +40,21 @@ class EventSystem : public EngineModule, public UiDrawSource {
   void submitUi(UiBatch& batch) override;
 
   // Events to route in the next processInput, after those of the input module.
-  void queuePointer(RawPointerEvent e) { queued_.push_back(e); }
+  void queuePointer(PointerEvent e) { queued_.push_back(e); }
   void queuePress(Vec2 p, int pointerId = 0) {
-    queuePointer({RawPointerEvent::Type::Press, pointerId, p});
+    queuePointer({PointerEvent::Type::Press, pointerId, p});
   }
   void queueMove(Vec2 p, int pointerId = 0) {
-    queuePointer({RawPointerEvent::Type::Move, pointerId, p});
+    queuePointer({PointerEvent::Type::Move, pointerId, p});
   }
   void queueRelease(Vec2 p, int pointerId = 0) {
-    queuePointer({RawPointerEvent::Type::Release, pointerId, p});
+    queuePointer({PointerEvent::Type::Release, pointerId, p});
   }
-  void queueText(TextInputEvent e) { queuedText_.push_back(std::move(e)); }
+  void queueText(TextEvent e) { queuedText_.push_back(std::move(e)); }
 
   // Routes events now (processInput calls it with the frame's events).
-  void route(Engine& engine, const std::vector<RawPointerEvent>& events);
-  void routeText(Engine& engine, const std::vector<TextInputEvent>& events);
+  void route(Engine& engine, const std::vector<PointerEvent>& events);
+  void routeText(Engine& engine, const std::vector<TextEvent>& events);
 
   // The object that takes touches at a screen point: the topmost graphic hit, or null.
   GameObject* raycast(Engine& engine, Vec2 screenPoint);
@@ -88,8 +90,8 @@ class EventSystem : public EngineModule, public UiDrawSource {
 
   Engine* engine_ = nullptr;
   Renderer* renderer_ = nullptr;  // the renderer this system draws through
-  std::vector<RawPointerEvent> queued_;
-  std::vector<TextInputEvent> queuedText_;
+  std::vector<PointerEvent> queued_;
+  std::vector<TextEvent> queuedText_;
   std::map<int, PointerState> pointers_;
   Ref<GameObject> selected_;
   Vec2 pointerPosition_;

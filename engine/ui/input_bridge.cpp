@@ -1,9 +1,29 @@
 #include "engine/ui/input_bridge.h"
 
+#include "engine/core/engine.h"
+#include "engine/platform/input.h"
+
 namespace eng {
 
-void collectPlatformInput(Engine&, std::vector<RawPointerEvent>&, std::vector<TextInputEvent>&) {}
-void publishPointerPosition(Engine&, Vec2) {}
-void setPlatformTextInput(Engine&, bool, const Rect&) {}
+void collectPlatformInput(Engine& engine, std::vector<PointerEvent>& pointer,
+                          std::vector<TextEvent>& text) {
+  Input* in = engine.module<Input>();
+  if (!in) return;
+  pointer.insert(pointer.end(), in->pointerEvents().begin(), in->pointerEvents().end());
+  text.insert(text.end(), in->textEvents().begin(), in->textEvents().end());
+}
+
+void publishPointerPosition(Engine& engine, Vec2 position) {
+  if (Input* in = engine.module<Input>()) in->setPointerPosition(position);
+}
+
+void setPlatformTextInput(Engine& engine, bool on, const Rect& screenRect) {
+  Input* in = engine.module<Input>();
+  if (!in) return;
+  if (on)
+    in->startTextInput(screenRect);
+  else
+    in->stopTextInput();
+}
 
 }  // namespace eng

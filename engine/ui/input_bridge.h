@@ -9,8 +9,8 @@ namespace eng {
 class Engine;
 
 // The frame's pointer and text events from the input module, if the engine has one.
-void collectPlatformInput(Engine& engine, std::vector<RawPointerEvent>& pointer,
-                          std::vector<TextInputEvent>& text);
+void collectPlatformInput(Engine& engine, std::vector<PointerEvent>& pointer,
+                          std::vector<TextEvent>& text);
 // Tells the input module where "the pointer" is while an event is handled.
 void publishPointerPosition(Engine& engine, Vec2 position);
 // Turns the platform's text input (and the on-screen keyboard) on or off.

@@ -144,21 +144,21 @@ void InputField::changed(bool notify) {
   if (notify) onValueChanged.raise(text_);
 }
 
-void InputField::onTextInput(const TextInputEvent& e) {
+void InputField::onTextInput(const TextEvent& e) {
   if (!focused_ || !isInteractable()) return;
   std::u32string cur = utf8::decode(text_);
   int len = static_cast<int>(cur.size());
   switch (e.type) {
-    case TextInputEvent::Type::Text:
+    case TextEvent::Type::Text:
       composition_.clear();
       insert(e.text);
       refreshDisplay();
       break;
-    case TextInputEvent::Type::Editing:
+    case TextEvent::Type::Editing:
       composition_ = utf8::encode(printable(e.text));
       refreshDisplay();
       break;
-    case TextInputEvent::Type::Backspace:
+    case TextEvent::Type::Backspace:
       if (caret_ > 0) {
         cur.erase(static_cast<size_t>(caret_ - 1), 1);
         --caret_;
@@ -166,30 +166,30 @@ void InputField::onTextInput(const TextInputEvent& e) {
         changed(true);
       }
       break;
-    case TextInputEvent::Type::Delete:
+    case TextEvent::Type::Delete:
       if (caret_ < len) {
         cur.erase(static_cast<size_t>(caret_), 1);
         text_ = utf8::encode(cur);
         changed(true);
       }
       break;
-    case TextInputEvent::Type::Left:
+    case TextEvent::Type::Left:
       if (caret_ > 0) --caret_;
       changed(false);
       break;
-    case TextInputEvent::Type::Right:
+    case TextEvent::Type::Right:
       if (caret_ < len) ++caret_;
       changed(false);
       break;
-    case TextInputEvent::Type::Home:
+    case TextEvent::Type::Home:
       caret_ = 0;
       changed(false);
       break;
-    case TextInputEvent::Type::End:
+    case TextEvent::Type::End:
       caret_ = len;
       changed(false);
       break;
-    case TextInputEvent::Type::Submit:
+    case TextEvent::Type::Submit:
       deactivateInputField();
       break;
   }

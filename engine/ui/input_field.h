@@ -51,7 +51,7 @@ class InputField : public Selectable,
 
   void onSelect() override;
   void onDeselect() override;
-  void onTextInput(const TextInputEvent& e) override;
+  void onTextInput(const TextEvent& e) override;
 
   void awake() override;
   void onEnable() override;

@@ -3,22 +3,13 @@
 // component implements to receive it. A component opts in by deriving from the interface;
 // the event goes to the first active, enabled component that implements it on the touched
 // element or, failing that, on its nearest parent.
-#include <string>
-
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/platform/input.h"
 
 namespace eng {
 
 class GameObject;
-
-// One raw pointer event of a frame, in screen pixels (origin bottom left, y up).
-struct RawPointerEvent {
-  enum class Type { Press, Move, Release };
-  Type type = Type::Press;
-  int pointerId = 0;
-  Vec2 position;
-};
 
 struct PointerEventData {
   int pointerId = 0;
@@ -82,26 +73,11 @@ class IDeselectHandler {
   virtual void onDeselect() = 0;
 };
 
-// Keyboard text for the selected element (text fields).
-struct TextInputEvent {
-  enum class Type {
-    Text,     // committed UTF-8 text (typed, or chosen in an input method)
-    Editing,  // an input method's composition in progress (replaces the previous one)
-    Backspace,
-    Delete,
-    Left,
-    Right,
-    Home,
-    End,
-    Submit,  // Enter
-  };
-  Type type = Type::Text;
-  std::string text;
-};
+// Keyboard text (TextEvent, from the input module) for the selected element.
 class ITextInputHandler {
  public:
   virtual ~ITextInputHandler() = default;
-  virtual void onTextInput(const TextInputEvent& e) = 0;
+  virtual void onTextInput(const TextEvent& e) = 0;
 };
 
 }  // namespace eng

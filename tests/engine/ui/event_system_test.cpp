@@ -309,4 +309,22 @@ TEST(UiEvents, PointersAreTrackedApart) {
                                            "R.click"}));
 }
 
+// Through the Input module: its events of the frame are routed, and game code that reads
+// Input::pointerPosition() inside a handler sees the handled event's position.
+TEST(UiEvents, RoutesTheInputModulesEventsAndPublishesThePointer) {
+  UiWorld w({1080, 1920}, true);
+  GameObject* canvas = w.canvas("Canvas");
+  auto* surface = w.fullScreen<TouchSurface>(canvas, "Touch");
+  std::vector<Vec2> seen;
+  auto record = [&](const PointerEventData&) { seen.push_back(w.input->pointerPosition()); };
+  surface->pointerDown.add(&seen, record);
+  surface->dragged.add(&seen, record);
+  surface->pointerUp.add(&seen, record);
+  w.input->injectPress({100, 200});
+  w.input->injectMove({150, 250});
+  w.input->injectRelease({160, 260});
+  w.frame();
+  EXPECT_EQ(seen, (std::vector<Vec2>{{100, 200}, {150, 250}, {160, 260}}));
+}
+
 }  // namespace

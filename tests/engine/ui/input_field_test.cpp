@@ -40,7 +40,7 @@ struct Form {
     field->onEndEdit.add(this, [this](const std::string& s) { ends.push_back(s); });
     w.frame();
   }
-  void type(TextInputEvent::Type t, std::string s = {}) {
+  void type(TextEvent::Type t, std::string s = {}) {
     w.events->queueText({t, std::move(s)});
     w.frame();
   }
@@ -51,13 +51,13 @@ TEST(InputFieldTest, CharacterLimitCountsCharactersNotBytes) {
   f.field->setCharacterLimit(5);
   f.w.tap({540, 960});
   ASSERT_TRUE(f.field->isFocused());
-  f.type(TextInputEvent::Type::Text, "张三丰");
-  f.type(TextInputEvent::Type::Text, "李四王五");  // only two more fit
+  f.type(TextEvent::Type::Text, "张三丰");
+  f.type(TextEvent::Type::Text, "李四王五");  // only two more fit
   EXPECT_EQ(f.field->text(), "张三丰李四");
-  f.type(TextInputEvent::Type::Text, "多");  // full: nothing changes, nothing raised
+  f.type(TextEvent::Type::Text, "多");  // full: nothing changes, nothing raised
   EXPECT_EQ(f.changes, (std::vector<std::string>{"张三丰", "张三丰李四"}));
-  f.type(TextInputEvent::Type::Backspace);
-  f.type(TextInputEvent::Type::Text, "a\nb");  // one line: the break goes, then the limit
+  f.type(TextEvent::Type::Backspace);
+  f.type(TextEvent::Type::Text, "a\nb");  // one line: the break goes, then the limit
   EXPECT_EQ(f.field->text(), "张三丰李a");
 
   // Text set from code obeys the limit too; lowering the limit cuts the text.
@@ -72,21 +72,21 @@ TEST(InputFieldTest, CharacterLimitCountsCharactersNotBytes) {
 
 TEST(InputFieldTest, EditingEndsOnAPressElsewhereOrEnter) {
   Form f;
-  f.type(TextInputEvent::Type::Text, "被忽略");  // not focused yet
+  f.type(TextEvent::Type::Text, "被忽略");  // not focused yet
   EXPECT_EQ(f.field->text(), "");
   EXPECT_TRUE(f.hint->enabled());
   f.w.tap({540, 960});
-  f.type(TextInputEvent::Type::Text, "王");
+  f.type(TextEvent::Type::Text, "王");
   EXPECT_FALSE(f.hint->enabled());
   f.w.tap({100, 100});  // the backdrop
   EXPECT_FALSE(f.field->isFocused());
   EXPECT_EQ(f.ends, (std::vector<std::string>{"王"}));
-  f.type(TextInputEvent::Type::Text, "x");
+  f.type(TextEvent::Type::Text, "x");
   EXPECT_EQ(f.field->text(), "王");
 
   f.w.tap({540, 960});
-  f.type(TextInputEvent::Type::Text, "小明");
-  f.type(TextInputEvent::Type::Submit);
+  f.type(TextEvent::Type::Text, "小明");
+  f.type(TextEvent::Type::Submit);
   EXPECT_FALSE(f.field->isFocused());
   EXPECT_EQ(f.ends, (std::vector<std::string>{"王", "王小明"}));
   EXPECT_EQ(f.w.events->selected(), nullptr);
@@ -106,19 +106,19 @@ TEST(InputFieldTest, EditingEndsOnAPressElsewhereOrEnter) {
 TEST(InputFieldTest, CompositionShowsButIsNotTextUntilCommitted) {
   Form f;
   f.w.tap({540, 960});
-  f.type(TextInputEvent::Type::Text, "李");
-  f.type(TextInputEvent::Type::Editing, "xiao");
+  f.type(TextEvent::Type::Text, "李");
+  f.type(TextEvent::Type::Editing, "xiao");
   EXPECT_EQ(f.field->text(), "李");
   EXPECT_EQ(f.shown->text(), "李xiao");
   EXPECT_EQ(f.changes, (std::vector<std::string>{"李"}));
-  f.type(TextInputEvent::Type::Text, "小");
+  f.type(TextEvent::Type::Text, "小");
   EXPECT_EQ(f.field->text(), "李小");
   EXPECT_EQ(f.shown->text(), "李小");
   // Caret keys move where the next character goes.
-  f.type(TextInputEvent::Type::Home);
-  f.type(TextInputEvent::Type::Text, "老");
-  f.type(TextInputEvent::Type::Right);
-  f.type(TextInputEvent::Type::Delete);
+  f.type(TextEvent::Type::Home);
+  f.type(TextEvent::Type::Text, "老");
+  f.type(TextEvent::Type::Right);
+  f.type(TextEvent::Type::Delete);
   EXPECT_EQ(f.field->text(), "老李");
   EXPECT_EQ(f.field->caretPosition(), 2);
 }
@@ -128,13 +128,39 @@ TEST(InputFieldTest, LongTextScrollsToKeepTheCaretInView) {
   Form f;
   if (!f.shown->font()) GTEST_SKIP() << "no CJK font on this machine";
   f.w.tap({540, 960});
-  f.type(TextInputEvent::Type::Text, "一二三四五六七八九十甲乙丙丁");  // 14 x 40 > 400
+  f.type(TextEvent::Type::Text, "一二三四五六七八九十甲乙丙丁");  // 14 x 40 > 400
   std::u32string shown = utf8::decode(f.shown->text());
   EXPECT_EQ(shown.size(), 10u);
   EXPECT_EQ(shown.back(), U'丁');
   EXPECT_EQ(f.shown->lines().size(), 1u);
-  f.type(TextInputEvent::Type::Home);
+  f.type(TextEvent::Type::Home);
   EXPECT_EQ(utf8::decode(f.shown->text()).front(), U'一');
+}
+
+// Focus turns the platform's text input on (so the input module delivers typed text and
+// the keyboard shows) and the end of the edit turns it off.
+TEST(InputFieldTest, FocusSwitchesThePlatformTextInput) {
+  UiWorld w({1080, 1920}, true);
+  GameObject* canvas = w.canvas("Auth");
+  Image* bg = w.element<Image>(canvas, "Id", {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, -50}, {200, 50});
+  Text* shown = w.fullScreen<Text>(&bg->gameObject(), "Text");
+  auto* field = bg->gameObject().addComponent<InputField>();
+  field->textComponent.reset(shown);
+  field->setCharacterLimit(18);
+  w.frame();
+  EXPECT_FALSE(w.input->textInputActive());
+  w.input->injectPress({540, 960});
+  w.input->injectRelease({540, 960});
+  w.frame();
+  EXPECT_TRUE(w.input->textInputActive());
+  w.input->injectText({TextEvent::Type::Text, "11010519491231002X"});
+  w.input->injectText({TextEvent::Type::Text, "9"});
+  w.frame();
+  EXPECT_EQ(field->text(), "11010519491231002X");
+  w.input->injectText({TextEvent::Type::Submit, ""});
+  w.frame();
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(w.input->textInputActive());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/platform/input.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -33,11 +34,14 @@ using namespace eng;
 struct UiWorld {
   Engine engine;
   Renderer* renderer;
+  Input* input = nullptr;
   EventSystem* events;
 
-  explicit UiWorld(Vec2 screen = {1080, 1920}) {
+  // With `withInput`, the Input module runs first and its injected events reach the UI.
+  explicit UiWorld(Vec2 screen = {1080, 1920}, bool withInput = false) {
     renderer = engine.addModule(std::make_unique<Renderer>(Renderer::Backend::Null));
     renderer->setVirtualScreenSize(screen);
+    if (withInput) input = engine.addModule(std::make_unique<Input>());
     events = engine.addModule(std::make_unique<EventSystem>());
   }
 
