@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 namespace eng {
 
@@ -56,7 +57,15 @@ void AudioSource::setClip(std::shared_ptr<const AudioClip> clip) {
   clip_.value = std::const_pointer_cast<AudioClip>(std::move(clip));
 }
 
+bool AudioSource::canPlay() {
+  if (isActiveAndEnabled()) return true;
+  logWarning("kvt AudioSource on '{}': switched off or inactive, so it plays nothing",
+             gameObject().name());
+  return false;
+}
+
 void AudioSource::play() {
+  if (!canPlay()) return;
   AudioMixer* m = mixer();
   pushParams();
   if (main_) m->stop(main_);
@@ -66,7 +75,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
-  if (!clip) return;
+  if (!clip || !canPlay()) return;
   AudioMixer* m = mixer();
   pushParams();
   m->play(bus_, std::move(clip), volumeScale, false);

@@ -27,7 +27,8 @@ class AudioSource : public Component {
   void setClip(std::shared_ptr<const AudioClip> clip);
   std::shared_ptr<const AudioClip> clip() const { return clip_.value; }
 
-  // Starts the main clip from its beginning (and lifts a pause of the source).
+  // Starts the main clip from its beginning (and lifts a pause of the source). A source that
+  // is switched off or on an inactive object plays nothing (logged).
   void play();
   // Plays `clip` once over whatever plays already; `volumeScale` multiplies the volume.
   void playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
@@ -61,6 +62,7 @@ class AudioSource : public Component {
 
  private:
   AudioMixer* mixer();
+  bool canPlay();
   void pushParams();
   void release();
 

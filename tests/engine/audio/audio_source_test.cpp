@@ -160,6 +160,22 @@ TEST_F(SilentAudio, SourcesFallSilentWithTheirObject) {
   a->gameObject().setActive(true);  // playOnAwake starts it on every activation
   EXPECT_TRUE(a->isPlaying());
 
+  // An inactive or switched-off source plays nothing, and says so.
+  a->gameObject().setActive(false);
+  {
+    LogCapture log;
+    a->play();
+    a->playOneShot(tone(0.1));
+    EXPECT_FALSE(a->isPlaying());
+    EXPECT_EQ(log.lines(), 2);
+    a->gameObject().setActive(true);
+    a->setEnabled(false);
+    a->play();
+    EXPECT_FALSE(a->isPlaying());
+    a->setEnabled(true);  // playOnAwake again
+    EXPECT_TRUE(a->isPlaying());
+  }
+
   AudioSource* b = source();
   b->setClip(tone(1.0));
   b->play();
