@@ -3,6 +3,7 @@
 // primitive named in data, or one set from code (the slicer's pieces).
 #include <memory>
 
+#include "engine/anim/color_target.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_component.h"
 
@@ -31,9 +32,12 @@ class MeshFilter : public Component {
   std::shared_ptr<Mesh> own_;
 };
 
-class MeshRenderer : public RenderComponent {
+class MeshRenderer : public RenderComponent, public ColorTarget {
  public:
   static void describe(Fields<MeshRenderer>& f);
+  // The material's "_Color"; setting it gives the renderer its own material (animations).
+  Color color() const override { return drawnMaterial().color(); }
+  void setColor(Color c) override { material().setColor(c); }
   Bounds bounds() const override;
   void collect(DrawSink& sink) override;
 

@@ -8,7 +8,7 @@ namespace eng {
 void SpriteRenderer::describe(Fields<SpriteRenderer>& f) {
   f.base<RenderComponent>()
       .field("sprite", &SpriteRenderer::sprite_)
-      .field("color", &SpriteRenderer::color)
+      .field("color", &SpriteRenderer::color_)
       .field("flipX", &SpriteRenderer::flipX)
       .field("flipY", &SpriteRenderer::flipY);
 }
@@ -59,7 +59,7 @@ void SpriteRenderer::collect(DrawSink& sink) {
   sink.beginStream();
   uint32_t base = sink.vertexBase();
   StreamVertex* v = sink.addVertices(4);
-  for (int i = 0; i < 4; ++i) v[i] = {m.transformPoint(c[i]), normal, uvs[i], color};
+  for (int i = 0; i < 4; ++i) v[i] = {m.transformPoint(c[i]), normal, uvs[i], color_};
   sink.addQuad(base);
   sink.drawStream(drawnMaterial(), *this, DrawRecord::Kind::Sprite, 0, s.texture().get());
 }

@@ -3,12 +3,13 @@
 // sprite's pixels per unit and placed by its pivot. Always sorted (sorting_layers.h).
 #include <memory>
 
+#include "engine/anim/color_target.h"
 #include "engine/render/render_component.h"
 #include "engine/render/sprite.h"
 
 namespace eng {
 
-class SpriteRenderer : public RenderComponent {
+class SpriteRenderer : public RenderComponent, public ColorTarget {
  public:
   static void describe(Fields<SpriteRenderer>& f);
 
@@ -17,8 +18,9 @@ class SpriteRenderer : public RenderComponent {
     sprite_.value = std::move(s);
     sprite_.path.clear();
   }
-  // Multiplies the material's colour.
-  Color color = Color::white();
+  // Multiplies the material's colour (animations drive it).
+  Color color() const override { return color_; }
+  void setColor(Color c) override { color_ = c; }
   bool flipX = false;
   bool flipY = false;
 
@@ -30,6 +32,7 @@ class SpriteRenderer : public RenderComponent {
 
  private:
   Asset<Sprite> sprite_;
+  Color color_ = Color::white();
 };
 
 }  // namespace eng
