@@ -25,6 +25,11 @@ class Physics {
                       QueryTriggers triggers = QueryTriggers::UseGlobal) {
     return raycast(engine, ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
   }
+  static bool raycast(Engine& engine, Vec3 origin, Vec3 direction, RaycastHit& hit,
+                      float maxDistance, LayerMask mask,
+                      QueryTriggers triggers = QueryTriggers::UseGlobal) {
+    return raycast(engine, origin, direction, hit, maxDistance, mask.bits, triggers);
+  }
   static std::vector<RaycastHit> raycastAll(Engine& engine, Vec3 origin, Vec3 direction,
                                             float maxDistance = kInfinity,
                                             uint32_t layerMask = kAllLayers,

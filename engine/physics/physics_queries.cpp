@@ -56,14 +56,47 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
+// The broadphase boxes a ray passes, with the fraction where it enters each.
+struct Candidates : btBroadphaseRayCallback {
+  btVector3 from, delta;
+  std::vector<std::pair<float, btCollisionObject*>> found;
+
+  Candidates(const btVector3& f, const btVector3& d) : from(f), delta(d) {
+    for (int i = 0; i < 3; ++i) m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1 / d[i];
+    m_signs[0] = m_rayDirectionInverse[0] < 0;
+    m_signs[1] = m_rayDirectionInverse[1] < 0;
+    m_signs[2] = m_rayDirectionInverse[2] < 0;
+    m_lambda_max = 1;
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    float t0 = 0, t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+      float lo = proxy->m_aabbMin[i] - from[i];
+      float hi = proxy->m_aabbMax[i] - from[i];
+      if (delta[i] == 0) {
+        if (lo > 0 || hi < 0) return true;
+        continue;
+      }
+      float a = lo / delta[i], b = hi / delta[i];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      if (t0 > t1) return true;
+    }
+    found.emplace_back(t0, static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
 bool finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // Runs one ray; `hits` gets what it met (all of it, or the nearest few for a closest cast).
-void castRay(btCollisionWorld& world, btBroadphaseInterface& broadphase, Vec3 origin,
-             Vec3 direction, float maxDistance, uint32_t mask, bool hitTriggers, bool all,
-             std::vector<RayHitRecord>& hits, float& length, Vec3& unit) {
+void castRay(btBroadphaseInterface& broadphase, Vec3 origin, Vec3 direction, float maxDistance,
+             uint32_t mask, bool hitTriggers, bool all, std::vector<RayHitRecord>& hits,
+             float& length, Vec3& unit) {
   hits.clear();
   length = 0;
   if (!finite(origin) || !finite(direction) || std::isnan(maxDistance) || maxDistance <= 0 ||
@@ -92,7 +125,21 @@ void castRay(btCollisionWorld& world, btBroadphaseInterface& broadphase, Vec3 or
   cb.all = all;
   cb.origin = origin;
   cb.hits = &hits;
-  world.rayTest(toBt(origin), toBt(origin + unit * length), cb);
+  btVector3 from = toBt(origin);
+  btVector3 to = toBt(origin + unit * length);
+  // Bullet's own walk tests every box the ray crosses in tree order. Nearest first, a
+  // closest cast can stop at the first box that starts beyond its best hit.
+  Candidates boxes(from, to - from);
+  broadphase.rayTest(from, to, boxes);
+  std::sort(boxes.found.begin(), boxes.found.end());
+  btTransform fromT(btQuaternion::getIdentity(), from);
+  btTransform toT(btQuaternion::getIdentity(), to);
+  for (const auto& [entry, object] : boxes.found) {
+    if (!all && entry > cb.m_closestHitFraction) break;
+    if (!cb.needsCollision(object->getBroadphaseHandle())) continue;
+    btCollisionWorld::rayTestSingle(fromT, toT, object, object->getCollisionShape(),
+                                    object->getWorldTransform(), cb);
+  }
 }
 
 RaycastHit makeHit(const RayHitRecord& r, Vec3 origin, Vec3 unit, float length) {
@@ -114,14 +161,14 @@ bool nearer(const RaycastHit& a, const RaycastHit& b) {
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggers triggers) {
-  syncTransforms();
+  prepareQuery();
   bool hitTriggers = triggers == QueryTriggers::UseGlobal ? settings_.queriesHitTriggers
                                                           : triggers == QueryTriggers::Collide;
   std::vector<RayHitRecord> records;
   float length;
   Vec3 unit;
-  castRay(bt_->world, bt_->broadphase, origin, direction, maxDistance, layerMask, hitTriggers,
-          false, records, length, unit);
+  castRay(bt_->broadphase, origin, direction, maxDistance, layerMask, hitTriggers, false, records,
+          length, unit);
   if (records.empty()) return false;
   // A closest cast may record a few hits on its way in; the nearest (then oldest) wins.
   RaycastHit best = makeHit(records[0], origin, unit, length);
@@ -135,14 +182,14 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                                  uint32_t layerMask, QueryTriggers triggers) {
-  syncTransforms();
+  prepareQuery();
   bool hitTriggers = triggers == QueryTriggers::UseGlobal ? settings_.queriesHitTriggers
                                                           : triggers == QueryTriggers::Collide;
   std::vector<RayHitRecord> records;
   float length;
   Vec3 unit;
-  castRay(bt_->world, bt_->broadphase, origin, direction, maxDistance, layerMask, hitTriggers, true,
-          records, length, unit);
+  castRay(bt_->broadphase, origin, direction, maxDistance, layerMask, hitTriggers, true, records,
+          length, unit);
   std::vector<RaycastHit> hits;
   hits.reserve(records.size());
   for (const RayHitRecord& r : records) hits.push_back(makeHit(r, origin, unit, length));

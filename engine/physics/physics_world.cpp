@@ -624,11 +624,22 @@ void PhysicsWorld::physicsStep(Engine&) {
   applyMoves();
   bt_->world.stepSimulation(kFixedStep, 0, kFixedStep);
   ++steps_;
+  boxesStale_ = true;
   writeBack();
   followTriggers();
   afterStepVelocities();
   scanContacts();
   deliverContacts();
+}
+
+void PhysicsWorld::prepareQuery() {
+  syncTransforms();
+  // The step leaves each moving body's box spanning where it was and where it was predicted
+  // to go, not where the solver put it.
+  if (boxesStale_) {
+    bt_->world.updateAabbs();
+    boxesStale_ = false;
+  }
 }
 
 void PhysicsWorld::applyMoves() {
@@ -727,7 +738,13 @@ void PhysicsWorld::followTriggers() {
       btTransform from = cs.object->getWorldTransform();
       btTransform to = colliderPose(*c);
       // A fast trigger must not pass a thin target between two steps.
-      if (!b->isKinematic_) sweepTrigger(*c, from, to);
+      if (!b->isKinematic_) {
+        if (boxesStale_) {
+          bt_->world.updateAabbs();
+          boxesStale_ = false;
+        }
+        sweepTrigger(*c, from, to);
+      }
       cs.object->setWorldTransform(to);
       bt_->world.updateSingleAabb(cs.object.get());
     }

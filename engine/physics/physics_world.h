@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/layers.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -31,7 +32,6 @@ namespace eng {
 
 class Collider;
 class Joint;
-class LayerTable;
 class Rigidbody;
 class Transform;
 
@@ -76,10 +76,18 @@ class PhysicsWorld : public EngineModule {
   // hits nothing.
   bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
+  bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+               QueryTriggers triggers = QueryTriggers::UseGlobal) {
+    return raycast(origin, direction, hit, maxDistance, mask.bits, triggers);
+  }
   // Every hit, nearest first; equal distances in collider creation order.
   std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                      uint32_t layerMask = kAllLayers,
                                      QueryTriggers triggers = QueryTriggers::UseGlobal);
+  std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                     QueryTriggers triggers = QueryTriggers::UseGlobal) {
+    return raycastAll(origin, direction, maxDistance, mask.bits, triggers);
+  }
 
   Vec3 gravity() const { return settings_.gravity; }
   void setGravity(Vec3 g);
@@ -145,6 +153,8 @@ class PhysicsWorld : public EngineModule {
   void deliverContacts();
 
   void sweepTrigger(Collider& c, const btTransform& from, const btTransform& to);
+  // Before a query: transforms pushed, and the boxes of bodies the last step moved redone.
+  void prepareQuery();
 
   Engine& engine_;
   PhysicsSettings settings_;
@@ -157,6 +167,7 @@ class PhysicsWorld : public EngineModule {
   bool placeAll_ = false;
   bool jointsDirty_ = false;
   bool syncing_ = false;
+  bool boxesStale_ = false;          // bodies moved by the last step; their broadphase boxes lag
   std::vector<uint32_t> layerRows_;  // the collision matrix last applied
   int64_t steps_ = 0;
 };

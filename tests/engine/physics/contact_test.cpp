@@ -141,13 +141,13 @@ TEST(Contacts, DestroyingEitherSideInsideACallbackIsSafe) {
   }
   // The other side goes: the ball, its floor gone, falls on.
   PhysicsScene s;
-  GameObject* ground = s.ground();
+  Ref<GameObject> ground(s.ground());
   GameObject* ball = s.ball("Ball", {0, 1, 0});
   ball->addComponent<ContactRecorder>()->onCollision = [&](const Collision& c) {
     c.gameObject->destroy();
   };
   s.steps(60);
-  EXPECT_FALSE(Ref<GameObject>(ground));
+  EXPECT_FALSE(ground);
   EXPECT_LT(ball->transform().position().y, -1.0f);
 }
 

@@ -147,6 +147,22 @@ TEST(Raycast, SeesChangesMadeEarlierInTheFrame) {
   EXPECT_FALSE(s.world().raycast({0, 0, 0}, kRight, hit));
 }
 
+TEST(Raycast, SeesWhereTheSolverPutABody) {
+  PhysicsScene s;
+  GameObject* lift = s.box("Lift", {0, 0, 0}, {4, 0.5f, 4});
+  lift->getComponent<Rigidbody>()->setIsKinematic(true);
+  GameObject* crate = s.box("Crate", {0, 0.75f, 0});
+  s.steps(30);
+  // One sharp push up: the crate is thrown, not moved along a path the step predicted.
+  lift->transform().setPosition({0, 0.5f, 0});
+  s.steps(1);
+  float top = crate->transform().position().y + 0.5f;
+  ASSERT_GT(top, 1.6f);
+  RaycastHit hit;
+  ASSERT_TRUE(s.world().raycast({-5, top - 0.1f, 0}, kRight, hit));
+  EXPECT_EQ(hit.gameObject(), crate);
+}
+
 TEST(Raycast, PerColliderLayersInsideACompound) {
   PhysicsScene s;
   Engine& e = s.engine();
