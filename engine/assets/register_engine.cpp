@@ -42,6 +42,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<CapsuleCollider>("CapsuleCollider");
   registry.add<CylinderCollider>("CylinderCollider");
   registry.add<HingeJoint>("HingeJoint");
+  registry.add<ConeTwistJoint>("ConeTwistJoint");
   registry.add<Camera>("Camera");
   registry.add<Light>("Light");
   registry.add<MeshFilter>("MeshFilter");
@@ -52,7 +53,6 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<TrailRenderer>("TrailRenderer");
   registry.add<ParticleSystem>("ParticleSystem");
   registry.add<ParticleSystemRenderer>("ParticleSystemRenderer");
-  registry.add<ConeTwistJoint>("ConeTwistJoint");
 }
 
 }  // namespace eng
