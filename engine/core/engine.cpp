@@ -110,17 +110,22 @@ void Engine::runHook(std::vector<Component*>& list, Component::Hooks hook) {
   }
 }
 
+// By index: a hook may install a module on first use, which grows the list.
+void Engine::eachModule(void (EngineModule::*hook)(Engine&)) {
+  for (size_t i = 0; i < modules_.size(); ++i) (modules_[i].module.get()->*hook)(*this);
+}
+
 void Engine::step(Ticks realTicks) {
   int steps = time_.beginFrame(realTicks);
   timers_.setClocks(time_.gameTicks(), time_.realTicks());
   routines_.beginFrame(time_.frameCount(), time_.gameTicks(), time_.realTicks());
 
-  for (auto& m : modules_) m.module->processInput(*this);
+  eachModule(&EngineModule::processInput);
   runStarts();
   for (int s = 0; s < steps; ++s) {
     time_.setInFixedStep(true);
     runHook(fixedList_, Component::kFixedUpdate);
-    for (auto& m : modules_) m.module->physicsStep(*this);
+    eachModule(&EngineModule::physicsStep);
     routines_.resumePhysicsPhase();
     time_.setInFixedStep(false);
   }
@@ -128,15 +133,15 @@ void Engine::step(Ticks realTicks) {
   routines_.resumeFramePhase();
   timers_.update(time_.gameTicks(), time_.realTicks());
   tweens_.update(time_.frameGameTicks(), time_.frameRealTicks());
-  for (auto& m : modules_) m.module->animate(*this);
+  eachModule(&EngineModule::animate);
   runHook(lateList_, Component::kLateUpdate);
   routines_.resumeEndOfFramePhase();
-  for (auto& m : modules_) m.module->pump(*this);
+  eachModule(&EngineModule::pump);
   dispatcher_.drain();
   processDestroys();
-  for (auto& m : modules_) m.module->endFrame(*this);
+  eachModule(&EngineModule::endFrame);
   scenes_.processPending();
-  for (auto& m : modules_) m.module->render(*this);
+  eachModule(&EngineModule::render);
 }
 
 void Engine::destroySubtreeFlags(GameObject* obj) {

@@ -153,6 +153,7 @@ class Engine {
     std::unique_ptr<EngineModule> module;
   };
 
+  void eachModule(void (EngineModule::*hook)(Engine&));
   void registerComponent(Component* c);
   void queueStart(Component* c);
   void runStarts();
