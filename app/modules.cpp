@@ -4,6 +4,7 @@
 #include "engine/assets/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/system.h"
 #include "engine/platform/web_module.h"
 
@@ -16,6 +17,7 @@ bool installModules(eng::Engine& engine, const std::filesystem::path& assets, co
   eng::registerEngineComponents(engine.registry());
   eng::installAssetLoaders(engine, assets.string());
   engine.addModule(std::make_unique<eng::WebModule>(engine.settings()));
+  eng::PhysicsWorld::install(engine);
   return true;
 }
 
