@@ -14,6 +14,12 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string* erro
     return nullptr;
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
+  // SDL's video and the GL driver stay up for the run (one extra reference of each, never
+  // released): reloading the driver for every window is slow, and a driver unloaded before
+  // exit leaves its own leaks unattributable to leak checkers.
+  static const bool driverPinned =
+      SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)driverPinned;
 
   std::unique_ptr<Window> w(new Window());
   w->gles_ = o.gles;
