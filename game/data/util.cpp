@@ -4,8 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/platform/clock.h"
+#include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
 
 eng::Rect Util::rect;
 
@@ -80,4 +84,22 @@ void Util::rotateObj(eng::Transform& obj, eng::Vec3 fromDir, eng::Vec3 toDir) {
   eng::Vec3 e = obj.localEulerAngles();
   e.z += s * g;
   obj.setLocalEulerAngles(e);
+}
+
+void Util::setImageAlpha(eng::Graphic& image, float alpha) {
+  image.setAlpha(alpha);
+}
+
+eng::Rect Util::getCameraRect(float widthOffset, float heightOffset) {
+  eng::Camera* camera = eng::Camera::main();
+  if (!camera) {
+    eng::logError("kvt Util.getCameraRect: no main camera");
+    return rect = eng::Rect{};
+  }
+  eng::Vec2 size = camera->pixelSize();
+  eng::Vec3 corner0 = camera->screenToWorldPoint({0, 0, 0});
+  eng::Vec3 corner1 = camera->screenToWorldPoint({size.x, size.y, 0});
+  float x0 = corner0.x - widthOffset, y0 = corner0.y - heightOffset;
+  rect = eng::Rect{x0, y0, (corner1.x + widthOffset) - x0, (corner1.y + heightOffset) - y0};
+  return rect;
 }

@@ -9,8 +9,9 @@
 #include "engine/core/math.h"
 
 namespace eng {
+class Graphic;
 class Transform;
-}
+}  // namespace eng
 
 class Util {
  public:
@@ -35,8 +36,15 @@ class Util {
   // (value * 100 + 0.5 truncated toward zero) / 100.
   static float keep2Point(float value);
 
+  // The element keeps its colour and takes `alpha` as its opacity.
+  static void setImageAlpha(eng::Graphic& image, float alpha);
+
   // Degrees, counter-clockwise; the result lies in the plane z = 0.
   static eng::Vec3 rotateVector(eng::Vec3 v, float rotateAngle);
   // Turns the object about its local z by the signed angle from fromDir to toDir.
   static void rotateObj(eng::Transform& obj, eng::Vec3 fromDir, eng::Vec3 toDir);
+
+  // The main camera's view on the plane at depth 0, grown by the offsets on every side; kept
+  // in `rect`. Without a main camera, an empty rectangle.
+  static eng::Rect getCameraRect(float widthOffset, float heightOffset);
 };

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/settings.h"
+#include "engine/render/sprite.h"
 #include "game/data/pref_manager.h"
 #include "game/data/text_lines.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr const char* kChinese = "Chinese";
 constexpr const char* kTextFolder = "Localization/Text/";
+constexpr const char* kImageFolder = "Localization/Image/";
 
 std::unique_ptr<LocalizationManager>& held() {
   static std::unique_ptr<LocalizationManager> instance;
@@ -28,6 +30,10 @@ LocalizationManager& LocalizationManager::Instance() {
   auto& instance = held();
   if (!instance) instance.reset(new LocalizationManager());
   return *instance;
+}
+
+LocalizationManager* LocalizationManager::existing() {
+  return held().get();
 }
 
 void LocalizationManager::resetForTests() {
@@ -74,6 +80,7 @@ std::unordered_map<std::string, std::string> LocalizationManager::parseTable(
 }
 
 void LocalizationManager::loadLanguage() {
+  spriteLanguage.clear();
   textLanguage.clear();
   eng::Engine* engine = eng::Engine::current();
   std::string path = kTextFolder + currentLan;
@@ -118,6 +125,16 @@ void LocalizationManager::changeLanguage() {
     }
   }
   setLanguage(languageName[next].first);
+}
+
+std::shared_ptr<eng::Sprite> LocalizationManager::getLocalizeSprite(const std::string& key) {
+  if (key.empty()) return nullptr;  // an element whose key was never set
+  if (auto it = spriteLanguage.find(key); it != spriteLanguage.end()) return it->second;
+  std::shared_ptr<eng::Sprite> sprite;
+  if (eng::Engine* engine = eng::Engine::current())
+    sprite = engine->resources().load<eng::Sprite>(kImageFolder + currentLan + "/" + key);
+  spriteLanguage.emplace(key, sprite);
+  return sprite;
 }
 
 std::string LocalizationManager::getLanguageName() const {

@@ -4,6 +4,7 @@
 // precedes the first bar, the text what follows it up to the next bar, and "^" in a text is
 // a line break. Lines without a bar are skipped, and of a repeated key the first is kept;
 // both are logged with their line numbers. Main thread only.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,12 +14,18 @@
 #include "engine/core/event.h"
 #include "engine/core/format.h"
 
+namespace eng {
+class Sprite;
+}
+
 class LocalizationManager {
  public:
   static const std::string chineseName;  // "中文"
 
   // Created on first use, in the stored language (or the device's default); kept for the run.
   static LocalizationManager& Instance();
+  // The manager if it was created; null otherwise (for leaving without creating it).
+  static LocalizationManager* existing();
   static void resetForTests();
 
   // Raised after a switch, once the new texts are loaded.
@@ -33,6 +40,10 @@ class LocalizationManager {
   std::string getLocalizeStringFormat(const std::string& key, const eng::FormatArg& value1,
                                       const eng::FormatArg& value2,
                                       const eng::FormatArg& value3) const;
+
+  // The picture "Localization/Image/<language>/<key>", loaded once per language load; null
+  // when there is none (and not looked for again until the next load).
+  std::shared_ptr<eng::Sprite> getLocalizeSprite(const std::string& key);
 
   std::string getLanguageName() const;
   // The next language of the table, wrapping round.
@@ -55,6 +66,7 @@ class LocalizationManager {
                                                                  std::string_view source);
 
   std::unordered_map<std::string, std::string> textLanguage;
+  std::unordered_map<std::string, std::shared_ptr<eng::Sprite>> spriteLanguage;
   std::string currentLan;
   // Language id -> display name, in switching order.
   std::vector<std::pair<std::string, std::string>> languageName;

@@ -80,6 +80,8 @@ class GameTest : public ::testing::Test {
     resetServices();
   }
   ~GameTest() override {
+    // The scene goes first: its components' last hooks still see this test's services.
+    engine_.reset();
     resetServices();
     eng::StoredSettings::setCurrent(previousStore_);
   }
@@ -97,7 +99,8 @@ class GameTest : public ::testing::Test {
   }
 
   TempDir data;
-  eng::Engine engine;
+  std::unique_ptr<eng::Engine> engine_ = std::make_unique<eng::Engine>();
+  eng::Engine& engine = *engine_;
   std::shared_ptr<eng::StoredSettings> store;
 
  private:

@@ -6,7 +6,10 @@
 #include <limits>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/platform/clock.h"
+#include "engine/render/camera.h"
+#include "engine/ui/image.h"
 
 namespace {
 
@@ -100,6 +103,38 @@ TEST(Util, ClockReadingsUseTheLocalClockExceptUtc) {
   eng::Clock::setUtcOffsetMinutes(-300);
   eng::Clock::setFixedUtcMillis(1772766000000);  // 03:00 UTC -> 22:00 the 5th
   EXPECT_EQ(Util::GetCurrentTimeInDays(), 20517);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Util, SetImageAlphaKeepsTheColour) {
+  eng::Engine engine;
+  auto* image = engine.createObject("Image")->addComponent<eng::Image>();
+  image->setColor({0.2f, 0.4f, 0.6f, 1.0f});
+  Util::setImageAlpha(*image, 0.25f);
+  EXPECT_EQ(image->color(), (eng::Color{0.2f, 0.4f, 0.6f, 0.25f}));
+}
+
+TEST(Util, CameraRectIsTheViewAtDepthZeroGrownByTheOffsets) {
+  eng::Engine engine;
+  {
+    eng::LogCapture log;
+    EXPECT_EQ(Util::getCameraRect(1, 2), eng::Rect{});
+    EXPECT_TRUE(log.contains("no main camera"));
+  }
+  auto* cam = engine.createObject("Main Camera");
+  cam->setTag("MainCamera");
+  cam->addComponent<eng::Camera>();
+  cam->transform().setPosition({3, 4, -10});
+  // At depth 0 a perspective view shrinks to the camera's own point.
+  eng::Rect r = Util::getCameraRect(1, 2);
+  EXPECT_NEAR(r.x, 2, 1e-4);
+  EXPECT_NEAR(r.y, 2, 1e-4);
+  EXPECT_NEAR(r.width, 2, 1e-4);
+  EXPECT_NEAR(r.height, 4, 1e-4);
+  EXPECT_EQ(Util::rect, r);
 }
 
 }  // namespace

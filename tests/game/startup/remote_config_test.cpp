@@ -127,6 +127,7 @@ TEST_F(RemoteConfigTest, AWrongTypedKeyKeepsItsDefaultAndIsLoggedByName) {
     EXPECT_TRUE(log.contains("remote.data"));
   }
   // The other fields of the same text are still taken.
+  eng::LogCapture log;
   auto mixed = RemoteConfig::parse(R"({"is_banner_open": "yes", "banner_show_level": 6})", "t");
   ASSERT_TRUE(mixed);
   EXPECT_EQ(mixed->is_banner_open, 0);
