@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
 #include "engine/platform/settings.h"
+#include "engine/platform/stored_settings.h"
 #include "engine/platform/system.h"
 
 namespace app {
@@ -66,6 +67,18 @@ int run(const Options& o) {
     return 2;
   }
   engine.setDataDir(data);
+  // The player's stored settings, reached process-wide by the game's data store; it stays
+  // installed until the process ends, so the last hooks of a closing scene still reach it.
+  std::shared_ptr<eng::StoredSettings> stored =
+      eng::StoredSettings::open(data / eng::StoredSettings::kFileName);
+  eng::StoredSettings::setCurrent(stored);
+  for (const auto& assignment : o.prefs) {
+    std::string error;
+    if (!stored->assign(assignment, &error)) {
+      std::fprintf(stderr, "--pref: %s\n", error.c_str());
+      return 2;
+    }
+  }
   // Headless runs replay exactly: the same seed every time.
   if (o.headless) eng::Random::seed(20260101u);
 

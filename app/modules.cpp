@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/system.h"
 #include "engine/platform/web_module.h"
+#include "game/register_game.h"
 
 namespace app {
 
@@ -15,6 +16,7 @@ bool installModules(eng::Engine& engine, const std::filesystem::path& assets, co
   (void)o;
   (void)modules;
   eng::registerEngineComponents(engine.registry());
+  registerGameComponents(engine.registry());
   eng::installAssetLoaders(engine, assets.string());
   engine.addModule(std::make_unique<eng::WebModule>(engine.settings()));
   eng::PhysicsWorld::install(engine);
