@@ -1,5 +1,5 @@
-// Renders the fixture scene through GL in an offscreen window and checks the picture: the
-// figure, the beam and the sparks show in their places, in several colours.
+// The fixture scene through GL in an offscreen window: the figure, the beams and the sparks
+// show in their places, in several colours, and GLES draws the same picture.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -38,76 +38,118 @@ struct Picture {
   }
 };
 
-class ScreenshotTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // ctest sets it; a plain run of the binary should not need an X server either.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    WindowOptions o;
-    o.hidden = true;
-    window_ = Window::create(o, &error);
-    ASSERT_TRUE(window_) << error;
-  }
-  void TearDown() override {
-    engine_.reset();  // the renderer's GL objects go before the context
-    window_.reset();
-  }
-
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
+// Renders the fixture scene through GL (or GLES 3.0) in an offscreen window, writes the PNG and
+// reads it back.
+struct Shot {
+  Picture pic;
+  Vec3 beamStart, beamEnd;
+  std::string error;
 };
 
-TEST_F(ScreenshotTest, FixtureSceneShowsFigureBeamAndSparks) {
-  Engine& e = *engine_;
-  e.setHeadless(false);
-  auto* r = e.addModule(std::make_unique<Renderer>(Renderer::Backend::GL, window_.get()));
-  ASSERT_EQ(r->backend(), Renderer::Backend::GL);
-  r->setKeepLastFrame(true);
-  fixture::RenderScene s = fixture::buildRenderScene(e);
-  for (int i = 0; i < 20; ++i) e.step();  // the sparks fly out
-
-  const std::string file =
-      (std::filesystem::path(BEAMHAND_BIN_DIR) / "render_fixture.png").string();
-  std::string error;
-  ASSERT_TRUE(r->writeScreenshot(file, &error)) << error;
-
-  Picture pic;
+void renderFixture(bool gles, const std::string& file, Shot& shot) {
+  // ctest sets it; a plain run of the binary should not need an X server either.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  WindowOptions o;
+  o.hidden = true;
+  o.gles = gles;
+  auto window = Window::create(o, &shot.error);
+  if (!window) return;
+  {
+    Engine e;
+    e.setHeadless(false);
+    auto* r = e.addModule(std::make_unique<Renderer>(Renderer::Backend::GL, window.get()));
+    if (r->backend() != Renderer::Backend::GL) {
+      shot.error = "no GL backend";
+      return;
+    }
+    r->setKeepLastFrame(true);
+    fixture::RenderScene scene = fixture::buildRenderScene(e);
+    shot.beamStart = scene.beamStart;
+    shot.beamEnd = scene.beamEnd;
+    for (int i = 0; i < 20; ++i) e.step();  // the sparks fly out
+    if (!r->writeScreenshot(file, &shot.error)) return;
+  }
   int channels = 0;
-  stbi_uc* data = stbi_load(file.c_str(), &pic.w, &pic.h, &channels, 4);
-  ASSERT_NE(data, nullptr) << file;
-  pic.rgba.assign(data, data + static_cast<size_t>(pic.w) * pic.h * 4);
+  stbi_uc* data = stbi_load(file.c_str(), &shot.pic.w, &shot.pic.h, &channels, 4);
+  if (!data) {
+    shot.error = "cannot read back " + file;
+    return;
+  }
+  shot.pic.rgba.assign(data, data + static_cast<size_t>(shot.pic.w) * shot.pic.h * 4);
   stbi_image_free(data);
+}
+
+std::string outFile(const char* name) {
+  return (std::filesystem::path(BEAMHAND_BIN_DIR) / name).string();
+}
+
+TEST(ScreenshotTest, FixtureSceneShowsFigureBeamAndSparks) {
+  Shot shot;
+  renderFixture(false, outFile("render_fixture.png"), shot);
+  ASSERT_EQ(shot.error, "");
+  const Picture& pic = shot.pic;
   EXPECT_EQ(pic.w, 540);
   EXPECT_EQ(pic.h, 960);
 
-  const int background = pic.at({5, static_cast<float>(pic.h - 5)});
+  // World points to screen pixels the way the fixture's camera sees them.
+  Engine e;
+  e.addModule(std::make_unique<Renderer>())->setVirtualScreenSize({540, 960});
+  GameObject* camObj = e.createObject("Camera");
+  camObj->transform().setPosition({0, 1, -10});
+  Camera* cam = camObj->addComponent<Camera>();
   auto screen = [&](Vec3 w) {
-    Vec3 p = s.camera->worldToScreenPoint(w);
+    Vec3 p = cam->worldToScreenPoint(w);
     return Vec2{p.x, p.y};
   };
-  // The head and body are lit, so they differ from the background and shade across.
-  Vec2 head = screen(s.head->transform().position());
+
+  const int background = pic.at({5, static_cast<float>(pic.h - 5)});
+  // The head is lit, so it differs from the background and shades across.
+  Vec2 head = screen({0, 1.45f, 0});
   EXPECT_NE(pic.at(head), background);
   EXPECT_GE(pic.colours(head, 20).size(), 4u) << "head region";
-  Vec2 body = screen(s.figure->transform().position() + Vec3{0, 0.45f, 0});
-  EXPECT_NE(pic.at(body), background);
-  // Red body: red dominates.
+  // The body is red.
+  Vec2 body = screen({0, 0.45f, 0});
   int bc = pic.at(body);
   EXPECT_GT(bc >> 16 & 0xff, (bc >> 8 & 0xff) + 60) << std::hex << bc;
+  EXPECT_GE(pic.colours(body, 30).size(), 3u) << "body region";
   // The beam's middle is bright cyan.
-  Vec2 mid = screen(lerp(s.beamStart, s.beamEnd, 0.5f));
+  Vec2 mid = screen(lerp(shot.beamStart, shot.beamEnd, 0.5f));
   int mc = pic.at(mid);
   EXPECT_GT(mc & 0xff, 150) << std::hex << mc;
   EXPECT_GE(pic.colours(mid, 12).size(), 3u) << "beam region";
   // Orange sparks around the beam's end.
-  std::set<int> end = pic.colours(screen(s.beamEnd), 40);
-  EXPECT_GE(end.size(), 6u) << "spark region";
+  EXPECT_GE(pic.colours(screen(shot.beamEnd), 40).size(), 6u) << "spark region";
+  // The particle beam along the floor is green.
+  int pb = pic.at(screen({-3, -1.6f, 0}));
+  EXPECT_GE(pb >> 8 & 0xff, 200) << std::hex << pb;
+  EXPECT_GT(pb >> 8 & 0xff, (pb & 0xff) + 20) << std::hex << pb;
   // The whole picture is far from blank.
   std::set<int> all;
   for (size_t i = 0; i < pic.rgba.size(); i += 4 * 7)
     all.insert(pic.rgba[i] >> 4 << 8 | pic.rgba[i + 1] >> 4 << 4 | pic.rgba[i + 2] >> 4);
   EXPECT_GE(all.size(), 40u);
+}
+
+TEST(ScreenshotTest, GlesShadersDrawTheSamePicture) {
+  Shot desktop, gles;
+  renderFixture(false, outFile("render_fixture.png"), desktop);
+  renderFixture(true, outFile("render_fixture_gles.png"), gles);
+  ASSERT_EQ(desktop.error, "");
+  ASSERT_EQ(gles.error, "");
+  ASSERT_EQ(desktop.pic.rgba.size(), gles.pic.rgba.size());
+  // The sparks are random per system (seeded by creation), so their corner is left out.
+  size_t differ = 0;
+  const int w = desktop.pic.w;
+  for (size_t i = 0; i < desktop.pic.rgba.size(); i += 4) {
+    const int x = static_cast<int>(i / 4) % w, y = static_cast<int>(i / 4) / w;
+    if (x > w / 2 && y > 250 && y < 600) continue;
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(desktop.pic.rgba[i + c] - gles.pic.rgba[i + c]) > 8) {
+        ++differ;
+        break;
+      }
+  }
+  EXPECT_LT(differ, desktop.pic.rgba.size() / 4 / 1000) << "pixels that differ";
 }
 
 }  // namespace
