@@ -64,7 +64,7 @@ class Joint : public Component {
   // The bodies the constraint holds, while it exists.
   Rigidbody* bodyA_ = nullptr;
   Rigidbody* bodyB_ = nullptr;
-  bool reportedSelf_ = false;
+  bool reported_ = false;  // a joint that cannot be made says why once
 };
 
 // Turns about `axis` through `anchor`; with limits, between minAngle and maxAngle degrees.

@@ -216,32 +216,36 @@ void PhysicsWorld::deliverContacts() {
     GameObject* targets[2] = {&self->gameObject(), nullptr};
     if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != targets[0])
       targets[1] = &rb->gameObject();
-    k.scratch.clear();
-    if (!pair.trigger)
+    Collision col;
+    Ref<Rigidbody> otherBody;
+    if (!pair.trigger) {
+      k.scratch.clear();
       for (uint32_t q = 0; q < pair.count; ++q) {
         const Contacts::Point& pt = points[pair.first + q];
         btVector3 n = flip ? -pt.normalOnB : pt.normalOnB;
         k.scratch.push_back({fromBt((pt.onA + pt.onB) * 0.5f), fromBt(n), pt.distance});
       }
+      otherBody = other->attachedRigidbody();
+      col.collider = other;
+      col.gameObject = &other->gameObject();
+      col.thisCollider = self;
+      col.contacts = k.scratch;
+    }
     for (GameObject* obj : targets) {
       if (!obj) continue;
       Ref<GameObject> objRef(obj);
       for (size_t ci = 0;; ++ci) {
+        // Any callback may have destroyed either side or this object.
         if (!objRef || !selfRef || !otherRef || !obj->activeInHierarchy()) break;
         const auto& comps = obj->components();
         if (ci >= comps.size()) break;
         Component* comp = comps[ci].get();
-        if (!comp->alive() || !comp->isActiveAndEnabled()) continue;
+        if (!comp->isActiveAndEnabled()) continue;
         if (pair.trigger) {
           callTrigger(*comp, phase, *other);
         } else {
-          Collision col;
-          col.collider = other;
-          col.gameObject = &other->gameObject();
-          col.rigidbody = other->attachedRigidbody();
+          col.rigidbody = otherBody.get();
           col.layer = other->gameObject().layer();
-          col.thisCollider = self;
-          col.contacts = k.scratch;
           callCollision(*comp, phase, col);
         }
       }

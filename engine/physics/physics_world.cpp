@@ -389,14 +389,15 @@ void PhysicsWorld::dropJoint(Joint& j) {
 void PhysicsWorld::buildJoint(Joint& j) {
   if (j.constraint_ || !j.isActiveAndEnabled()) return;
   Rigidbody* a = j.getComponent<Rigidbody>();
-  if (!a || a->world_ != this || !a->state_->inBullet) return;
   Rigidbody* b = j.connectedBody_.get();
-  if (b == a) {
-    if (!j.reportedSelf_)
-      logError("kvt joint '{}': connected to its own body", j.gameObject().name());
-    j.reportedSelf_ = true;
+  if (!a || b == a) {
+    if (!j.reported_)
+      logError("kvt joint '{}': {}", j.gameObject().name(),
+               a ? "connected to its own body" : "its object has no rigid body");
+    j.reported_ = true;
     return;
   }
+  if (a->world_ != this || !a->state_->inBullet) return;
   if (b && (b->world_ != this || !b->state_->inBullet)) return;
   const Transform& t = j.transform();
   btVector3 anchor = toBt(t.transformPoint(j.anchor_));

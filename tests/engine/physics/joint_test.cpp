@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "tests/support/physics_fixture.h"
@@ -112,6 +113,20 @@ TEST(Joint, HeldToTheWorldWithoutAConnectedBody) {
   rb->setEnabled(true);
   s.steps(1);
   EXPECT_TRUE(hinge->active());
+}
+
+TEST(Joint, AJointThatCannotBeMadeSaysWhyOnce) {
+  PhysicsScene s;
+  LogCapture log;
+  GameObject* loose = s.wall("Loose", {0, 0, 0}, Vec3::one());
+  loose->addComponent<HingeJoint>();
+  GameObject* self = s.box("Self", {3, 0, 0});
+  self->addComponent<HingeJoint>()->setConnectedBody(self->getComponent<Rigidbody>());
+  s.steps(5);
+  EXPECT_EQ(log.lines(), 2);
+  EXPECT_TRUE(log.contains("'Loose': its object has no rigid body"));
+  EXPECT_TRUE(log.contains("'Self': connected to its own body"));
+  EXPECT_FALSE(self->getComponent<Joint>()->active());
 }
 
 }  // namespace

@@ -265,6 +265,24 @@ TEST(Rigidbody, KinematicBodyIgnoresGravityAndForces) {
   EXPECT_LT(k->transform().position().y, 2.9f);
 }
 
+TEST(Rigidbody, ContinuousDetectionStopsAFastBodyAtAThinWall) {
+  for (bool continuous : {false, true}) {
+    SCOPED_TRACE(continuous ? "continuous" : "discrete");
+    PhysicsScene s;
+    s.wall("Wall", {5, 0, 0}, {0.1f, 4, 4});
+    GameObject* ball = s.ball("Ball", {0, 0, 0}, 0.1f);
+    auto* rb = ball->getComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    if (continuous) rb->setCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    rb->setVelocity({100, 0, 0});  // 2 units a step against a wall 0.1 thick
+    s.steps(10);
+    if (continuous)
+      EXPECT_LT(ball->transform().position().x, 5.0f);
+    else
+      EXPECT_GT(ball->transform().position().x, 5.0f);  // why the switch exists
+  }
+}
+
 TEST(Rigidbody, BadValuesAreRefusedWithALogLine) {
   PhysicsScene s;
   GameObject* box = s.box("Box", {0, 0, 0});
