@@ -45,6 +45,13 @@ void Input::deliver(const PointerEvent& e) {
   if (recording_) recorded_.push_back({frame_, ScheduledInput::Kind::Pointer, e});
 }
 
+void Input::releaseAll() {
+  const std::vector<int> down = down_;
+  for (int id : down) deliver({PointerEvent::Type::Release, id, pointerPosition_});
+  fingers_.clear();
+  mouseDown_ = false;
+}
+
 void Input::pressBack() {
   if (backDown_) return;
   backDown_ = true;
@@ -158,6 +165,9 @@ bool Input::handleSdlEvent(Engine& engine, const SDL_Event& e) {
       return true;
     case SDL_WINDOWEVENT:
       if (window_ && window_->handleEvent(e)) {
+        // A press held while the window goes away never sees its release: end it here, so
+        // no target stays captured.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || window_->minimized()) releaseAll();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
           engine.setApplicationFocus(true);
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)

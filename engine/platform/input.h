@@ -123,6 +123,7 @@ class Input : public EngineModule {
  private:
   void deliver(const PointerEvent& e);
   void pressBack();
+  void releaseAll();
   Vec2 fromWindow(float x, float y) const;
   Vec2 fromTouch(float nx, float ny) const;
   int fingerSlot(int64_t fingerId, bool create);

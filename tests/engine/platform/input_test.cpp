@@ -229,9 +229,11 @@ TEST(InputWindowTest, SdlEventsBecomePointerEventsAndAppEvents) {
       SDL_PushEvent(&e);
     }
     engine.step();
-    ASSERT_EQ(input->pointerEvents().size(), 1u);
+    // The finger presses; losing focus then releases both held pointers where they were.
+    ASSERT_EQ(types(*input), (std::vector<T>{T::Press, T::Release, T::Release}));
     EXPECT_EQ(input->pointerEvents()[0].pointerId, 1);  // the mouse holds 0
     EXPECT_EQ(input->pointerEvents()[0].position, Vec2(270, 720));
+    EXPECT_EQ(input->pointersDown(), 0);
     EXPECT_EQ(app->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
 
     e = {};
