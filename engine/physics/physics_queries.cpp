@@ -105,20 +105,18 @@ void castRay(btBroadphaseInterface& broadphase, Vec3 origin, Vec3 direction, flo
   float dl = direction.length();
   if (dl < 1e-8f) return;
   unit = direction / dl;
-  length = maxDistance;
-  if (!std::isfinite(maxDistance)) {
-    // "Unlimited" ends just past everything there is, so fractions keep their precision.
-    btVector3 mn, mx;
-    broadphase.getBroadphaseAabb(mn, mx);
-    float far = 0;
-    for (int corner = 0; corner < 8; ++corner) {
-      btVector3 p((corner & 1) ? mx.x() : mn.x(), (corner & 2) ? mx.y() : mn.y(),
-                  (corner & 4) ? mx.z() : mn.z());
-      far = std::max(far, (p - toBt(origin)).length());
-    }
-    if (!std::isfinite(far)) return;
-    length = far + 1.0f;
+  // The ray ends just past everything there is, however long it may be, so that hit
+  // fractions keep their precision.
+  btVector3 mn, mx;
+  broadphase.getBroadphaseAabb(mn, mx);
+  float far = 0;
+  for (int corner = 0; corner < 8; ++corner) {
+    btVector3 p((corner & 1) ? mx.x() : mn.x(), (corner & 2) ? mx.y() : mn.y(),
+                (corner & 4) ? mx.z() : mn.z());
+    far = std::max(far, (p - toBt(origin)).length());
   }
+  if (!std::isfinite(far)) return;
+  length = std::min(maxDistance, far + 1.0f);
   RayCallback cb;
   cb.mask = mask;
   cb.hitTriggers = hitTriggers;

@@ -63,6 +63,7 @@ struct ColliderState {
   int index = -1;        // in PhysicsWorld::colliders_
   bool pending = false;  // to be placed at the next sync
   bool refresh = false;  // placed afresh: shape, flags and filter rebuilt
+  bool badPose = false;  // its transform is not finite; it stays where it was
 };
 
 struct BodyState {
@@ -93,6 +94,7 @@ struct BodyState {
   btTransform previous = btTransform::getIdentity();
   btTransform current = btTransform::getIdentity();
   bool poseValid = false;
+  bool badPose = false;
 };
 
 }  // namespace eng::physics_detail

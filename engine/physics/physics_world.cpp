@@ -84,6 +84,25 @@ float sideFriction(float pairFriction) {
   return std::sqrt(std::max(0.0f, pairFriction));
 }
 
+bool finitePose(const Transform& t) {
+  Vec3 p = t.position();
+  Quat q = t.rotation();
+  return std::isfinite(p.x + p.y + p.z) && std::isfinite(q.x + q.y + q.z + q.w);
+}
+
+// A pose that is not a number would spoil Bullet's trees: it is refused, said once.
+bool refusePose(const Transform& t, bool& reported) {
+  if (finitePose(t)) {
+    reported = false;
+    return false;
+  }
+  if (!reported)
+    logError("kvt physics: '{}' has a pose that is not a number; it stays where it was",
+             t.gameObject().name());
+  reported = true;
+  return true;
+}
+
 bool sameTransform(const btTransform& a, const btTransform& b) {
   return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
          std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
@@ -363,7 +382,8 @@ void PhysicsWorld::makeStandalone(Collider& c) {
   obj->setCollisionFlags(flags);
   obj->setFriction(sideFriction(settings_.friction));
   obj->setRestitution(0);
-  obj->setWorldTransform(colliderPose(c));
+  obj->setWorldTransform(refusePose(c.transform(), s.badPose) ? btTransform::getIdentity()
+                                                              : colliderPose(c));
   s.info = ProxyInfo{&s, s.body, s.layerBit, s.collideMask};
   obj->setUserPointer(&s.info);
   // A follower moves every step; a static collider sleeps and is updated when it moves.
@@ -430,7 +450,8 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
   btVector3 w = rb.getAngularVelocity();
 
   const Transform& tr = b.transform();
-  btTransform objPose = poseOf(tr);
+  btTransform objPose =
+      refusePose(tr, s.badPose) ? rb.getWorldTransform() * s.frameInv : poseOf(tr);
   btTransform objInv = objPose.inverse();
   float mass = b.mass_;
   btCollisionShape* shape = s.empty.get();
@@ -542,7 +563,7 @@ void PhysicsWorld::readdObject(Collider& c) {
   auto& s = *c.state_;
   bt_->world.removeCollisionObject(s.object.get());
   s.object->setCollisionShape(s.shape.get());
-  s.object->setWorldTransform(colliderPose(c));
+  if (!refusePose(c.transform(), s.badPose)) s.object->setWorldTransform(colliderPose(c));
   bt_->world.addCollisionObject(s.object.get(), static_cast<int>(s.layerBit),
                                 static_cast<int>(s.collideMask));
 }
@@ -567,6 +588,7 @@ void PhysicsWorld::syncTransforms() {
     if (version == s.seenVersion) continue;
     s.seenVersion = version;
     bool onBodyObject = s.member && &s.body->owner->gameObject() == &c->gameObject();
+    if (!onBodyObject && refusePose(t, s.badPose)) continue;  // else its body refuses it
     if (!onBodyObject) {
       // It or an ancestor may have moved to another parent.
       Rigidbody* owner = owningBody(c->gameObject());
@@ -598,6 +620,7 @@ void PhysicsWorld::syncTransforms() {
     uint64_t version = b->transform().version();
     if (version == s.seenVersion) continue;
     s.seenVersion = version;
+    if (refusePose(b->transform(), s.badPose)) continue;
     btTransform target = poseOf(b->transform()) * s.frame;
     btRigidBody& rb = *s.body;
     if (b->isKinematic_) {
@@ -691,6 +714,7 @@ void PhysicsWorld::writeBack() {
     btRigidBody& rb = *s.body;
     s.kinematicMoved = false;
     btTransform com = rb.getWorldTransform();
+    if (!std::isfinite(com.getOrigin().length2())) continue;
     uint32_t bits = b->constraints();
     if (bits & RigidbodyConstraints::FreezePosition) {
       btVector3 o = com.getOrigin();

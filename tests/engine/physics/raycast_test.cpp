@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -51,6 +52,29 @@ TEST(Raycast, LimitsAndBadRays) {
   s.wall("Far", {0, 0, 900}, Vec3::one());
   ASSERT_TRUE(s.world().raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 899.5f, 1e-2f);
+}
+
+TEST(Raycast, APoseThatIsNotANumberIsRefused) {
+  PhysicsScene s;
+  s.ground();
+  GameObject* wall = s.wall("Wall", {5, 0.5f, 0}, Vec3::one());
+  GameObject* box = s.box("Box", {0, 0.5f, 0});
+  s.steps(5);
+  LogCapture log;
+  wall->transform().setPosition({NAN, 0, 0});
+  box->transform().setPosition({0, NAN, 0});
+  s.steps(5);
+  EXPECT_EQ(log.lines(), 2);
+  EXPECT_TRUE(log.contains("'Wall'"));
+  // Both stay where they were for physics; rays and steps go on.
+  RaycastHit hit;
+  ASSERT_TRUE(s.world().raycast({10, 0.5f, 0}, {-1, 0, 0}, hit, 6.0f));
+  EXPECT_EQ(hit.gameObject(), wall);
+  EXPECT_TRUE(s.world().raycast({0, 3, 0}, {0, -1, 0}, hit));
+  box->transform().setPosition({0, 2, 0});
+  s.steps(50);
+  EXPECT_NEAR(box->transform().position().y, 0.5f, 0.02f);
+  EXPECT_EQ(log.lines(), 2);
 }
 
 TEST(Raycast, AllHitsNearestFirstTiesInCreationOrder) {
