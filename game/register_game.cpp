@@ -1,6 +1,14 @@
 #include "game/register_game.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/actors/coin.h"
+#include "game/actors/door.h"
+#include "game/actors/lock.h"
+#include "game/actors/man.h"
+#include "game/actors/mover.h"
+#include "game/actors/spinner.h"
+#include "game/actors/spring.h"
+#include "game/actors/thorn.h"
 #include "game/data/coin_manager.h"
 #include "game/data/coin_ui.h"
 #include "game/localization/button_language.h"
@@ -29,4 +37,13 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<ButtonToggleBgMusic>("ButtonToggleBgMusic");
   registry.add<ButtonToggleSound>("ButtonToggleSound");
   registry.add<ButtonToggleVibrate>("ButtonToggleVibrate");
+  registry.add<Man>("Man");
+  registry.add<Door>("Door");
+  registry.add<Lock>("Lock");
+  registry.add<Thorn>("Thorn");
+  registry.add<Money>("Money");
+  registry.add<Spring>("Spring");
+  registry.add<Move>("Move");
+  registry.add<CRotate>("CRotate");
+  registry.add<Roate1>("Roate1");
 }
