@@ -1,0 +1,22 @@
+#pragma once
+// Every picture the game ships that is drawn by code: name (a resource path without ".png")
+// and how to draw it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/picgen/canvas.h"
+
+namespace picgen {
+
+struct Picture {
+  std::string name;
+  std::function<Canvas()> draw;
+};
+
+std::vector<Picture> allPictures();
+
+// Tileable value noise in 0..1 (period `cells` over the picture), for tests and the beam.
+float tileNoise(float u, float v, int cells, unsigned seed);
+
+}  // namespace picgen
