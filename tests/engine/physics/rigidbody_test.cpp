@@ -330,7 +330,7 @@ TEST(Rigidbody, SameSceneSameResult) {
     s.ground();
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 12; ++i)
-      boxes.push_back(s.box("B" + std::to_string(i),
+      boxes.push_back(s.box(fmt::format("B{}", i),
                             {0.3f * static_cast<float>(i % 3), 0.6f + 1.1f * i, 0.1f * i}));
     s.steps(200);
     std::vector<float> out;
