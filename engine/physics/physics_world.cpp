@@ -133,7 +133,15 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::install(Engine& engine, PhysicsSettings settings) {
   if (auto* existing = engine.module<PhysicsWorld>()) return existing;
-  return engine.addModule(std::make_unique<PhysicsWorld>(engine, settings));
+  PhysicsWorld* w = engine.addModule(std::make_unique<PhysicsWorld>(engine, settings));
+  // Whatever is already awake joins now, as it would have on enable.
+  for (Rigidbody* b : engine.findObjectsOfType<Rigidbody>())
+    if (b->isActiveAndEnabled()) w->addBody(*b);
+  for (Collider* c : engine.findObjectsOfType<Collider>())
+    if (c->isActiveAndEnabled()) w->addCollider(*c);
+  for (Joint* j : engine.findObjectsOfType<Joint>())
+    if (j->isActiveAndEnabled()) w->addJoint(*j);
+  return w;
 }
 
 const LayerTable& PhysicsWorld::layers() const {

@@ -1,6 +1,7 @@
 #pragma once
-// The 3D physics of an engine, over Bullet. Add it once, before creating objects:
+// The 3D physics of an engine, over Bullet. Add it once:
 //   PhysicsWorld::install(engine);
+// (objects already awake join then; later ones join as they are enabled).
 // Colliders, rigid bodies and joints find it through engine.module<PhysicsWorld>().
 //
 // Each fixed step of 0.02 s, after the physics-step hooks: changed transforms are pushed to

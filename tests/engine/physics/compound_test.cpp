@@ -164,5 +164,20 @@ TEST(Compound, ScaledObjectsResizeTheirBody) {
   EXPECT_NEAR(box->transform().position().y, 0.5f * sy, 0.02f);
 }
 
+TEST(Compound, ObjectsMadeBeforeThePhysicsWorldJoinIt) {
+  Engine e;
+  GameObject* box = e.createObject("Box");
+  box->transform().setPosition({0, 5, 0});
+  box->addComponent<BoxCollider>();
+  box->addComponent<Rigidbody>();
+  GameObject* off = e.createObject("Off");
+  off->addComponent<BoxCollider>()->setEnabled(false);
+  PhysicsWorld& w = *PhysicsWorld::install(e);
+  EXPECT_EQ(w.bodyCount(), 1);
+  EXPECT_EQ(w.colliderCount(), 1);
+  for (int i = 0; i < 10; ++i) e.step(kFixedStepTicks);
+  EXPECT_LT(box->transform().position().y, 5.0f);
+}
+
 }  // namespace
 }  // namespace eng
