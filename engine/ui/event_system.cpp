@@ -4,6 +4,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_bridge.h"
+#include "engine/ui/ui_assets.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_tree.h"
 
@@ -24,6 +25,12 @@ void EventSystem::submitUi(UiBatch& batch) {
 
 EventSystem* EventSystem::of(Engine& engine) {
   return engine.module<EventSystem>();
+}
+
+EventSystem& EventSystem::install(Engine& engine) {
+  installUiAssets(engine);
+  if (EventSystem* es = of(engine)) return *es;
+  return *engine.addModule(std::make_unique<EventSystem>());
 }
 
 void EventSystem::processInput(Engine& engine) {

@@ -35,6 +35,8 @@ class EventSystem : public EngineModule, public UiDrawSource {
 
   // The module of the engine, or null when the engine runs without UI events.
   static EventSystem* of(Engine& engine);
+  // Adds the module (once) and the UI's asset loaders; call it after the Input module is in.
+  static EventSystem& install(Engine& engine);
 
   void processInput(Engine& engine) override;
   void submitUi(UiBatch& batch) override;

@@ -17,11 +17,12 @@ using uitest::UiWorld;
 namespace {
 
 struct Form {
+  // Before the world: ending the edit at teardown still reports to them.
+  std::vector<std::string> changes, ends;
   UiWorld w;
   InputField* field;
   Text* shown;
   Text* hint;
-  std::vector<std::string> changes, ends;
 
   // A name field (400 x 100 at the screen centre) above a full-screen backdrop.
   Form() {

@@ -1,13 +1,17 @@
 #include "engine/ui/text.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings.h"
 #include "engine/render/texture.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/utf8.h"
@@ -219,6 +223,27 @@ TEST(TextElement, MissingFontLogsOnceAndDrawsNothing) {
   EXPECT_TRUE(a->lines().empty());
   EXPECT_TRUE(log.contains("/nonexistent/cjk.ttc"));
   EXPECT_EQ(log.lines(), 1);
+}
+
+// A font in the game's resources, named by path in a Text's `font` field.
+TEST(TextElement, FontsLoadAsResources) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("ui_fonts_" + std::to_string(::getpid()));
+  fs::create_directories(root / "resources" / "Fonts");
+  fs::copy_file(kFontPath, root / "resources" / "Fonts" / "Cjk.ttc",
+                fs::copy_options::overwrite_existing);
+  {
+    UiWorld w;
+    EventSystem::install(w.engine);
+    w.engine.resources().setRoot(root.string());
+    auto f = w.engine.resources().load<Font>("Fonts/Cjk");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->hasGlyph(U'关'));
+    LogCapture log;
+    EXPECT_FALSE(w.engine.resources().load<Font>("Fonts/Missing"));
+    EXPECT_TRUE(log.contains("Fonts/Missing"));
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace
