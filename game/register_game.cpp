@@ -3,6 +3,10 @@
 #include "engine/assets/component_registry.h"
 #include "game/actors/coin.h"
 #include "game/actors/door.h"
+#include "game/actors/effects/destroy_on_time.h"
+#include "game/actors/effects/layer_with_canvas.h"
+#include "game/actors/effects/velk_laser2_new.h"
+#include "game/actors/effects/velk_laser_new1.h"
 #include "game/actors/lock.h"
 #include "game/actors/man.h"
 #include "game/actors/mover.h"
@@ -16,6 +20,13 @@
 #include "game/localization/localization_text.h"
 #include "game/startup/analytics_imp.h"
 #include "game/startup/local_notification_manager.h"
+#include "game/tools/guide_help.h"
+#include "game/tools/hand.h"
+#include "game/tools/hand_deal_ice.h"
+#include "game/tools/hand_deal_move.h"
+#include "game/tools/hand_deal_scale.h"
+#include "game/tools/hand_move.h"
+#include "game/tools/hand_scale.h"
 #include "game/ui/buttons/button_base.h"
 #include "game/ui/buttons/button_sound.h"
 #include "game/ui/buttons/button_toggle.h"
@@ -46,4 +57,22 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<Move>("Move");
   registry.add<CRotate>("CRotate");
   registry.add<Roate1>("Roate1");
+  registry.addAbstract<Hand>("Hand");
+  registry.add<HandDealMove>("HandDealMove");
+  registry.add<HandDealScale>("HandDealScale");
+  registry.add<HandDealIce>("HandDealIce");
+  registry.add<HandMove>("HandMove");
+  registry.add<HandScale>("HandScale");
+  registry.add<GuideHelp>("GuideHelp");
+  registry.add<Velk_Laser_new1>("Velk_Laser_new1");
+  registry.add<Velk_Laser_gameLaser>("Velk_Laser_gameLaser");
+  registry.add<Velk_Laser2_new>("Velk_Laser2_new");
+  registry.add<Velk_Laser2_Enemy>("Velk_Laser2_Enemy");
+  registry.add<DestroyOnTime>("DestroyOnTime");
+  registry.add<DisableOnTime>("DisableOnTime");
+  registry.add<DestroyOnEditor>("DestroyOnEditor");
+  registry.add<CanvasLayerWithCanvas>("CanvasLayerWithCanvas");
+  registry.add<ParticalLayerWithCanvas>("ParticalLayerWithCanvas");
+  registry.add<SpriteLayerWithCanvas>("SpriteLayerWithCanvas");
+  registry.add<TrailLayer>("TrailLayer");
 }

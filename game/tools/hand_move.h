@@ -15,6 +15,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/actors/effects/velk_laser_new1.h"
 #include "game/tools/hand.h"
+#include "game/tools/hand_deal_move.h"
 
 class HandMove : public Hand {
  public:
@@ -26,6 +27,7 @@ class HandMove : public Hand {
   static void describe(eng::Fields<HandMove>& f);
 
   void start() override;
+  void onEnable() override;
   void onDisable() override;
 
   void onPointerDown() override;
@@ -56,4 +58,9 @@ class HandMove : public Hand {
   void setGuide(const char* path);
   void releaseTarget();
   eng::Routine holdStill();
+
+  eng::Ref<HandDealMove> dragDeal_;
+  eng::Vec3 pendingTarget_;
+  bool movePending_ = false;
+  bool warnedNoBeam_ = false;
 };

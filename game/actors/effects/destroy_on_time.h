@@ -21,6 +21,7 @@ class DisableOnTime : public eng::Component {
   DisableOnTime() { setHooks(0); }
   static void describe(eng::Fields<DisableOnTime>& f);
   void onEnable() override;
+  void onDisable() override;
 
   float time = 1.0f;
   bool inDependenceTimeScale = false;
@@ -30,5 +31,5 @@ class DisableOnTime : public eng::Component {
 class DestroyOnEditor : public eng::Component {
  public:
   DestroyOnEditor() { setHooks(0); }
-  static void describe(eng::Fields<DestroyOnEditor>&) {}
+  static void describe(eng::Fields<DestroyOnEditor>& f);
 };

@@ -1,0 +1,171 @@
+#include "game/tools/hand_move.h"
+
+#include "engine/assets/instantiate.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "game/actors/lock.h"
+#include "game/data/pref_manager.h"
+#include "game/level_play/tag_layer.h"
+#include "game/tools/hand_deal_move.h"
+
+void HandMove::describe(eng::Fields<HandMove>& f) {
+  f.base<Hand>();
+  f.field("laserPrefab", &HandMove::laserPrefab);
+  f.field("shootAnchor", &HandMove::shootAnchor);
+  f.field("hand", &HandMove::hand);
+  f.method("onGuide1Finish", &HandMove::onGuide1Finish);
+}
+
+void HandMove::start() {
+  if (PrefManager::getCurrentLevel() == 0) {
+    guideStatus = GUIDE_1;
+    setGuide("Guide/Guide1");
+  }
+}
+
+void HandMove::onEnable() {
+  startRoutine("holdStill", holdStill());
+}
+
+void HandMove::onDisable() {
+  // A tool switched away mid-drag must not leave the body floating.
+  releaseTarget();
+}
+
+eng::Routine HandMove::holdStill() {
+  for (;;) {
+    co_await eng::waitPhysicsStep();
+    movePending_ = false;
+    if (eng::Rigidbody* body = dragTarget.get()) {
+      body->setVelocity(eng::Vec3::zero());
+      body->setAngularVelocity(eng::Vec3::zero());
+    }
+  }
+}
+
+void HandMove::onPointerDown() {
+  Hand::onPointerDown();
+  onDown(true);
+  if (eng::GameObject* g = guide.get()) g->destroy();
+  guide.reset();
+}
+
+void HandMove::onDown(bool fromOnDown) {
+  dragTarget.reset(getTouchObj(fromOnDown));
+  movePending_ = false;
+  if (eng::Rigidbody* body = dragTarget.get()) {
+    lastPos = touchPos();
+    body->setUseGravity(false);
+  }
+  if (fromOnDown) {
+    if (Velk_Laser_new1* l = laser.get()) l->gameObject().destroy();
+    laser.reset();
+  }
+  updateHandLine(true);
+}
+
+eng::Rigidbody* HandMove::getTouchObj(bool /*formDown*/) {
+  dragDeal_.reset();
+  eng::Vec3 origin = anchorPosition(shootAnchor);
+  eng::RaycastHit hit;
+  if (!eng::Physics::raycast(engine(), origin, touchPos() - origin, hit, eng::Physics::kInfinity,
+                             beamMask()))
+    return nullptr;
+  eng::GameObject* obj = hit.gameObject();
+  if (!obj) return nullptr;
+  if (HandDealMove* deal = obj->getComponent<HandDealMove>(); deal && guideStatus != GUIDE_2) {
+    eng::Rigidbody* body = hit.rigidbody ? hit.rigidbody : obj->getComponent<eng::Rigidbody>();
+    if (!body) {
+      eng::logError("kvt HandDealMove on '{}' has no rigid body to drag", obj->name());
+      return nullptr;
+    }
+    dragDeal_.reset(deal);
+    return body;
+  }
+  if (Lock* lock = obj->getComponent<Lock>(); lock && guideStatus != GUIDE_1) lock->disappear();
+  return nullptr;
+}
+
+void HandMove::onDrag() {
+  if (eng::Rigidbody* body = dragTarget.get()) {
+    eng::Vec3 p = touchPos();
+    // Two drags can come before one physics step (frames outpace steps): build on the move
+    // still waiting, so no finger motion is lost.
+    eng::Vec3 from = movePending_ ? pendingTarget_ : body->position();
+    eng::Vec3 desired = from + (p - lastPos);
+    eng::Vec3 move = desired - from;
+    eng::Vec3 target = desired;
+    float len = move.length();
+    eng::RaycastHit hit;
+    if (len > 0 && eng::Physics::raycast(engine(), from, move, hit, len,
+                                         eng::Physics::mask(engine(), {TagLayer::LAYER_DEFAULT})))
+      target = hit.point;
+    body->movePosition(target);
+    pendingTarget_ = target;
+    movePending_ = true;
+    lastPos = p;
+  } else {
+    onDown(false);
+  }
+  updateHandLine(false);
+}
+
+void HandMove::onPointerUp() {
+  Hand::onPointerUp();
+  releaseTarget();
+  dismissLine();
+}
+
+void HandMove::releaseTarget() {
+  if (eng::Rigidbody* body = dragTarget.get()) body->setUseGravity(true);
+  dragTarget.reset();
+  dragDeal_.reset();
+  movePending_ = false;
+}
+
+void HandMove::dismissLine() {
+  if (Velk_Laser_new1* l = laser.get()) {
+    l->DisablePrepare();
+    l->gameObject().destroy(kBeamLinger);
+  }
+}
+
+void HandMove::updateHandLine(bool /*formDown*/) {
+  eng::Vec3 end;
+  if (eng::Rigidbody* body = dragTarget.get()) {
+    HandDealMove* deal = dragDeal_.get();
+    end = body->position() + (deal ? deal->centerOffset : eng::Vec3::zero());
+  } else {
+    end = touchPos();
+  }
+  lookAt(hand.get(), end);
+  if (!laser) {
+    eng::GameObject* anchor = shootAnchor.get();
+    eng::Transform& at = anchor ? anchor->transform() : transform();
+    if (laserPrefab) {
+      eng::GameObject* beam =
+          eng::instantiate(engine(), laserPrefab, at.position(), at.rotation(), &gameObject());
+      if (beam) laser.reset(beam->getComponentInChildren<Velk_Laser_new1>());
+      if (beam && !laser) {
+        eng::logError("kvt beam '{}' has no Velk_Laser_new1", laserPrefab.path);
+        beam->destroy();
+      }
+    } else if (!warnedNoBeam_) {
+      warnedNoBeam_ = true;
+      eng::logError("kvt HandMove on '{}' has no beam template", gameObject().name());
+    }
+  }
+  if (Velk_Laser_new1* l = laser.get()) l->updateStatus(end);
+}
+
+void HandMove::onGuide1Finish() {
+  if (PrefManager::getCurrentLevel() != 0 || guideStatus != GUIDE_1) return;
+  guideStatus = GUIDE_2;
+  setGuide("Guide/Guide2");
+}
+
+void HandMove::setGuide(const char* path) {
+  if (eng::GameObject* g = guide.get()) g->destroy();
+  guide.reset(eng::instantiatePrefab(engine(), path));
+}
