@@ -15,9 +15,18 @@
 #include "game/actors/thorn.h"
 #include "game/data/coin_manager.h"
 #include "game/data/coin_ui.h"
+#include "game/level_play/base_controller.h"
+#include "game/level_play/dont_destroy.h"
+#include "game/level_play/game_controller.h"
+#include "game/level_play/hand_btn_status.h"
+#include "game/level_play/loading_controller.h"
+#include "game/level_play/scene_anim_cover_manager.h"
+#include "game/level_play/splash.h"
 #include "game/localization/button_language.h"
 #include "game/localization/localization_image.h"
 #include "game/localization/localization_text.h"
+#include "game/monetisation/ads_manager.h"
+#include "game/monetisation/no_ads_tips.h"
 #include "game/startup/analytics_imp.h"
 #include "game/startup/local_notification_manager.h"
 #include "game/tools/guide_help.h"
@@ -33,6 +42,12 @@
 #include "game/ui/buttons/button_toggle_bg_music.h"
 #include "game/ui/buttons/button_toggle_sound.h"
 #include "game/ui/buttons/button_toggle_vibrate.h"
+#include "game/ui/dialog.h"
+#include "game/ui/dialog_controller.h"
+#include "game/ui/dialogs/dialog_bonus.h"
+#include "game/ui/dialogs/dialog_fail.h"
+#include "game/ui/dialogs/dialog_unlock.h"
+#include "game/ui/dialogs/dialog_win.h"
 
 void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<CoinManager>("CoinManager");
@@ -75,4 +90,19 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<ParticalLayerWithCanvas>("ParticalLayerWithCanvas");
   registry.add<SpriteLayerWithCanvas>("SpriteLayerWithCanvas");
   registry.add<TrailLayer>("TrailLayer");
+  registry.addAbstract<BaseController>("BaseController");
+  registry.add<GameController>("GameController");
+  registry.add<LoadingController>("LoadingController");
+  registry.add<DontDestroy>("DontDestroy");
+  registry.add<HandBtnStatus>("HandBtnStatus");
+  registry.add<SceneAnimCoverManager>("SceneAnimCoverManager");
+  registry.add<Splash>("Splash");
+  registry.addAbstract<Dialog>("Dialog");
+  registry.add<DialogController>("DialogController");
+  registry.add<DialogUnlock>("DialogUnlock");
+  registry.add<DialogWin>("DialogWin");
+  registry.add<DialogFail>("DialogFail");
+  registry.add<DialogBonus>("DialogBonus");
+  registry.add<AdsManager>("AdsManager");
+  registry.add<NoAdsTips>("NoAdsTips");
 }

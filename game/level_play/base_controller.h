@@ -8,6 +8,7 @@
 
 class BaseController : public eng::Component {
  public:
+  BaseController() { setHooks(0); }
   static void describe(eng::Fields<BaseController>& f);
 
   // The creation step; subclasses run it first.

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/data/pref_manager.h"
+#include "game/level_play/scene_anim_cover_manager.h"
 #include "game/startup/remote_config.h"
 
 LevelManager& LevelManager::Instance() {
@@ -34,6 +35,11 @@ void LevelManager::goToCurrentLevel(bool checkBonus) {
     eng::logError("kvt LevelManager: no engine running; cannot load {}", scene);
     return;
   }
-  // Until the covered scene transition exists, the level loads straight away.
+  if (SceneAnimCoverManager* cover = SceneAnimCoverManager::Instance()) {
+    cover->LoadScene(scene);
+    return;
+  }
+  // Without the persistent cover (a scene that never made it) the level still loads.
+  eng::logError("kvt LevelManager: no scene cover; loading {} directly", scene);
   engine->scenes().loadScene(scene);
 }

@@ -12,8 +12,8 @@ class LevelManager {
 
   static LevelManager& Instance();
 
-  // Leaves the current scene for the level at the stored index. `checkBonus` does not change
-  // the choice yet: bonus scenes are never chosen here.
+  // Leaves the current scene, behind the scene cover, for the level at the stored index.
+  // `checkBonus` does not change the choice yet: bonus scenes are never chosen here.
   void goToCurrentLevel(bool checkBonus);
   bool isBonusLevel() const { return false; }
 

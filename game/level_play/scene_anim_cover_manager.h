@@ -41,6 +41,7 @@ class SceneAnimCoverManager : public eng::Component {
   // The load asked for in fadeIn did not happen: uncover over the scene we still have.
   eng::Routine watchLoad(uint64_t request);
   uint64_t loadRequest_ = 0;
-  uint64_t loadedRequest_ = 0;
+  bool covered_ = false;       // the cover-in ended for the request under way
+  bool awaitingLoad_ = false;  // a load was asked for and has not arrived
   static eng::Ref<SceneAnimCoverManager> instance_;
 };

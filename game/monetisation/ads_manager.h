@@ -19,6 +19,8 @@ class AdsManager : public eng::Component {
 
   // Created on first use on a persistent object "AdsManager"; null without an engine.
   static AdsManager* Instance();
+  // The manager if one lives; never creates one (for leaving).
+  static AdsManager* existing() { return instance_.get(); }
 
   void awake() override;
   void onDestroy() override;
