@@ -2,18 +2,24 @@
 // Which engine modules a run uses, and the windowed loop.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/app.h"
 
 namespace eng {
 class Engine;
-}
+class Window;
+class Renderer;
+}  // namespace eng
 
 namespace app {
 
 struct Modules {
-  bool window = false;
+  Modules();
+  ~Modules();
+  std::unique_ptr<eng::Window> window;  // none in headless runs without a screenshot
+  eng::Renderer* renderer = nullptr;
 };
 
 bool installModules(eng::Engine& engine, const std::filesystem::path& assets, const Options& o,
