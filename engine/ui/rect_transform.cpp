@@ -35,8 +35,18 @@ RectTransform& RectTransform::ensure(GameObject& go) {
 
 void RectTransform::adoptTransformMove() const {
   if (!written_ || driven_) return;
-  Vec3 local = const_cast<RectTransform*>(this)->transform().localPosition();
+  Transform& t = const_cast<RectTransform*>(this)->transform();
+  Vec3 local = t.localPosition();
   Vec2 now{local.x, local.y};
+  if (t.parent() != writtenParent_) {
+    // Moved to another parent. Keeping the world place changed the local position: that is
+    // the new anchored position. Keeping the local values leaves the anchored position as it
+    // was, to be laid out in the new parent.
+    writtenParent_ = t.parent();
+    if (now != lastWritten_) anchoredPosition_ = now - anchorReference(parentRect());
+    lastWritten_ = now;
+    return;
+  }
   if (now == lastWritten_) return;
   anchoredPosition_ = anchoredPosition_ + (now - lastWritten_);
   lastWritten_ = now;
@@ -142,16 +152,12 @@ void RectTransform::applyLayout() {
   Vec3 local = transform().localPosition();
   if (local.x != pos.x || local.y != pos.y) transform().setLocalPosition({pos.x, pos.y, local.z});
   lastWritten_ = pos;
+  writtenParent_ = transform().parent();
   written_ = true;
 }
 
 void RectTransform::onParentChanged() {
-  // A reparent keeping the world pose changed the local position: that is the new
-  // anchored position relative to the new parent's anchors.
-  Vec3 local = transform().localPosition();
-  anchoredPosition_ = Vec2{local.x, local.y} - anchorReference(parentRect());
-  lastWritten_ = {local.x, local.y};
-  written_ = true;
+  applyLayout();
 }
 
 void RectTransform::setDrivenSize(Vec2 size) {

@@ -6,6 +6,7 @@
 #include "engine/assets/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 
 namespace eng {
 
@@ -76,6 +77,7 @@ class RectTransform : public Component {
   Vec2 drivenSize_{};
   mutable bool written_ = false;
   mutable Vec2 lastWritten_{};
+  mutable const Transform* writtenParent_ = nullptr;
 };
 
 }  // namespace eng

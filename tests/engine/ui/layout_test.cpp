@@ -118,6 +118,27 @@ TEST(RectLayout, MovingTheTransformMovesTheAnchoredPosition) {
   EXPECT_NEAR(img->rectTransform().anchoredPosition().y, 500, 1e-3f);
 }
 
+TEST(RectLayout, ReparentingKeepsTheWorldPlaceOrTheLayoutAsAsked) {
+  UiWorld w({540, 960});
+  GameObject* canvas = w.canvas("Canvas");
+  Image* left = w.element<Image>(canvas, "Left", {0, 0}, {0.5f, 1}, {0, 0}, {0, 0});
+  Image* right = w.element<Image>(canvas, "Right", {0.5f, 0}, {1, 1}, {0, 0}, {0, 0});
+  Image* item = w.element<Image>(&left->gameObject(), "Item", {0, 0}, {0, 0}, {10, 10}, {110, 110});
+  w.frame();
+  Rect before = item->rectTransform().worldRect();
+  item->transform().setParent(&right->transform());  // keeps the world place
+  w.frame();
+  uitest::expectRect(item->rectTransform().worldRect(), before.x, before.y, before.width,
+                     before.height);
+  EXPECT_NEAR(item->rectTransform().anchoredPosition().x, 60 - 540, 1e-3f);
+  // Keeping local values: the same layout, now inside the other half.
+  item->transform().setParent(&left->transform(), true);
+  item->rectTransform().setAnchoredPosition({60, 60});
+  item->transform().setParent(&right->transform(), false);
+  w.frame();
+  uitest::expectRect(item->rectTransform().worldRect(), 270 + 5, 5, 50, 50);
+}
+
 TEST(RectLayout, CanvasScalerMatchesHeightByDefaultAndCanBlend) {
   CanvasScaler s;
   EXPECT_FLOAT_EQ(s.scaleFor({540, 960}), 0.5f);
