@@ -6,28 +6,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "game/actors/effects/beam_parts.h"
 
 namespace {
 
-using Systems = std::vector<eng::Ref<eng::ParticleSystem>>;
-
-Systems systemsIn(const eng::GameObject* root) {
-  Systems out;
-  if (root)
-    for (eng::ParticleSystem* ps : root->getComponentsInChildren<eng::ParticleSystem>(true))
-      out.emplace_back(ps);
-  return out;
-}
-
-void playIdle(const Systems& systems) {
-  for (const auto& r : systems)
-    if (eng::ParticleSystem* ps = r.get(); ps && !ps->isPlaying()) ps->play(false);
-}
-
-void stopPlaying(const Systems& systems) {
-  for (const auto& r : systems)
-    if (eng::ParticleSystem* ps = r.get(); ps && ps->isPlaying()) ps->stop(false);
-}
+using beam_parts::face;
+using beam_parts::playIdle;
+using beam_parts::stopPlaying;
+using beam_parts::systemsIn;
 
 eng::Vec4 point4(eng::Vec3 p) {
   return {p.x, p.y, p.z, 0};
@@ -124,7 +110,7 @@ void Velk_Laser2_new::update() {
     if (hitSomething && !Hit.empty()) {
       if (hitFx) {
         hitFx->transform().setPosition(hit.point + hit.normal * HitOffset);
-        hitFx->transform().lookAt(hit.point);
+        face(hitFx->transform(), hit.point);
       }
       playIdle(Hit);
       if (isEnemy()) playIdle(Flash);

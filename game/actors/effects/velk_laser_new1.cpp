@@ -2,28 +2,14 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "game/actors/effects/beam_parts.h"
 
 namespace {
 
-using Systems = std::vector<eng::Ref<eng::ParticleSystem>>;
-
-Systems systemsIn(const eng::GameObject* root) {
-  Systems out;
-  if (root)
-    for (eng::ParticleSystem* ps : root->getComponentsInChildren<eng::ParticleSystem>(true))
-      out.emplace_back(ps);
-  return out;
-}
-
-void playIdle(const Systems& systems) {
-  for (const auto& r : systems)
-    if (eng::ParticleSystem* ps = r.get(); ps && !ps->isPlaying()) ps->play(false);
-}
-
-void stopPlaying(const Systems& systems) {
-  for (const auto& r : systems)
-    if (eng::ParticleSystem* ps = r.get(); ps && ps->isPlaying()) ps->stop(false);
-}
+using beam_parts::face;
+using beam_parts::playIdle;
+using beam_parts::stopPlaying;
+using beam_parts::systemsIn;
 
 // The line's points are world points; a renderer set to local space gets them converted.
 void setPoint(eng::LineRenderer& line, int i, eng::Vec3 world) {
@@ -82,7 +68,7 @@ void Velk_Laser_new1::updateStatus(eng::Vec3 endPos) {
       if (useLaserRotation)
         hitFx->transform().setRotation(transform().rotation());
       else
-        hitFx->transform().lookAt(hit.point + hit.normal);
+        face(hitFx->transform(), hit.point + hit.normal);
     }
     playIdle(Effects);
     d = hit.distance;
