@@ -97,7 +97,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<HandBtnStatus>("HandBtnStatus");
   registry.add<SceneAnimCoverManager>("SceneAnimCoverManager");
   registry.add<Splash>("Splash");
-  registry.addAbstract<Dialog>("Dialog");
+  registry.add<Dialog>("Dialog");
   registry.add<DialogController>("DialogController");
   registry.add<DialogUnlock>("DialogUnlock");
   registry.add<DialogWin>("DialogWin");

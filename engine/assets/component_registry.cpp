@@ -72,6 +72,11 @@ Component* ComponentRegistry::clone(const Component& src, GameObject& owner) con
     return nullptr;
   }
   std::unique_ptr<Component> c = t->create();
+  if (!c) {
+    logError("object '{}': component of abstract type '{}' not copied", src.gameObject().name(),
+             t->name());
+    return nullptr;
+  }
   c->typeName_ = &t->name();
   copyFields(src, *c);
   // Set before it joins its object, so an active owner wakes it in the right state.

@@ -4,7 +4,7 @@
 #include "game/data/pref_manager.h"
 
 void HandBtnStatus::describe(eng::Fields<HandBtnStatus>& f) {
-  f.field("type", &HandBtnStatus::type);
+  f.field("handType", &HandBtnStatus::type);
   f.field("mask", &HandBtnStatus::mask);
   f.field("selectObj", &HandBtnStatus::selectObj);
 }

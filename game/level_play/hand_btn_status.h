@@ -20,6 +20,7 @@ class HandBtnStatus : public eng::Component {
   void setSelected(bool selected);
   static bool isUnlocked(HandManager::HandType type);
 
+  // "handType" in data ("type" names the component there).
   HandManager::HandType type = HandManager::HandType::MOVE;
   eng::Ref<eng::GameObject> mask;       // optional
   eng::Ref<eng::GameObject> selectObj;  // optional

@@ -6,7 +6,7 @@
 
 void DialogUnlock::describe(eng::Fields<DialogUnlock>& f) {
   f.base<Dialog>();
-  f.field("type", &DialogUnlock::type);
+  f.field("handType", &DialogUnlock::type);
   f.field("shortcut", &DialogUnlock::shortcut);
   f.field("desc", &DialogUnlock::desc);
   f.field("scaleIcon", &DialogUnlock::scaleIcon);

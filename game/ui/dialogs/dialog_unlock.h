@@ -24,6 +24,7 @@ class DialogUnlock : public Dialog {
   void onDestroy() override;
   void onVideReward(std::string videoFrom);
 
+  // "handType" in data.
   HandManager::HandType type = HandManager::HandType::SCALE;
   eng::Ref<eng::Image> shortcut;
   eng::Ref<eng::Text> desc;
