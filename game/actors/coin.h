@@ -4,7 +4,7 @@
 // Other bodies and the tools' rays pass through it.
 //
 // Prefab "Level/Coin": a gold disc on layer "MONEY" with a trigger SphereCollider and Money.
-// Fields: "addCoinCount" (15), "dimissEffectPrefab" (default "Effects/CoinPick").
+// Fields: "addCoinCount" (15), "dimissEffectPrefab" ("Level/CoinPick", a burst that ends itself).
 #include "engine/assets/refs.h"
 #include "engine/core/component.h"
 

@@ -2,9 +2,11 @@
 // The goal. When the hero arrives it turns toward him, leaves its arrival effect between
 // the two (the effect ends itself) and plays "win".
 //
-// Prefab "Man/Door1": root tagged "Door" on layer "DOOR" with a trigger BoxCollider, Door
-// and an Animator (trigger "win"). Fields: "animator", "effectPrefab" (default
-// "Effects/DoorArrive").
+// Prefab "Man/Door1" (assets/resources/Man/Door1.json): the root, tagged "Door" on layer
+// "DOOR", carries a trigger BoxCollider, Door and an Animator ("Man/Anim/DoorAnim": the leaf
+// swings open on trigger "win"). Fields: "animator" (the root's), "effectPrefab"
+// ("Man/Effects/DoorArrive", a burst that ends itself after 1.5 s). A skin variant overrides
+// "MeshRenderer.material" (default "Level/Mat/Door1") on Hinge/Leaf.
 #include "engine/anim/animator.h"
 #include "engine/assets/refs.h"
 #include "engine/core/component.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The piece whose removal frees the hero: the first tool ray that hits it calls disappear().
 //
-// Prefab "Level/Lock": a gold box on layer "LOCK" with a solid BoxCollider; no fields.
+// Prefab "Level/Lock": a gold padlock on layer "LOCK" with a solid BoxCollider; no fields.
 #include "engine/core/component.h"
 
 namespace eng {

@@ -4,10 +4,12 @@
 // wins the level 1.5 s later; Die() loses it 2 s later. The controller keeps the first of
 // the two, so a hero killed inside the door still wins.
 //
-// Prefab "Man/Man1" (resources/Man/Man1.prefab.json): root tagged "Man" on layer "MAN" with
-// Man, Animator (triggers "Run" and "Win"), a CapsuleCollider and a Rigidbody with rotation
-// x/y/z and position z frozen. Fields for variants: "blood" (child "Blood", hidden), the
-// figure's MeshRenderers carry the brush colour (children "Body/...").
+// Prefab "Man/Man1" (assets/resources/Man/Man1.json): the root, tagged "Man" on layer "MAN",
+// carries Man, an Animator ("Man/Anim/ManAnim": states Idle, Run, Win; triggers "Run" and
+// "Win"), a CapsuleCollider and a Rigidbody frozen in position z and every rotation. Its
+// origin is at the feet. Field "blood" is the hidden child "Blood". A skin variant overrides
+// "MeshRenderer.material" (default "Level/Mat/Man1") on Body/Head, Body/Torso,
+// Body/ShoulderL/Mesh, Body/ShoulderR/Mesh, Body/HipL/Mesh and Body/HipR/Mesh.
 #include <cstdint>
 
 #include "engine/anim/animator.h"

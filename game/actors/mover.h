@@ -2,7 +2,7 @@
 // Moves its object endlessly along a loop of waypoints at a constant speed. The object
 // carries a kinematic Rigidbody, so what it meets is pushed and what rests on it is carried.
 //
-// Prefab "Level/Mover": a wood-coloured plank with a BoxCollider, a kinematic Rigidbody and
+// Prefab "Level/Mover": a wooden plank 2 x 0.3 with a BoxCollider, a kinematic Rigidbody and
 // Move. Fields: "movePath" (waypoint objects, set in the level), "moveSpeed" (0.75), "index".
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // Spins its object about its own z axis at `speed` degrees per second (game or real time).
 // CRotate and Roate1 are the same behaviour under the two names levels use.
 //
-// Prefab "Level/Spinner": a wood-coloured bar with a BoxCollider, a kinematic Rigidbody and
+// Prefab "Level/Spinner": a wooden bar 3 x 0.3 with a BoxCollider, a kinematic Rigidbody and
 // CRotate. Fields: "speed" (-240), "useUnscaledTime" (false).
 #include "engine/core/component.h"
 

@@ -2,8 +2,9 @@
 // Throws up whatever body rests on it: at every physics step of a contact the body's
 // vertical speed becomes `velocity` (replaced, not added). The ice tool freezes it for good.
 //
-// Prefab "Level/Spring": a red pad with a BoxCollider, a kinematic Rigidbody, an Animator
-// (state "Idle" on layer 0, trigger "spring") and a hidden child "Ice" with its own collider.
+// Prefab "Level/Spring": a green pad on a grey base with a BoxCollider, a kinematic Rigidbody,
+// an Animator ("Level/SpringAnim": "Idle", "Bounce" on trigger "spring") and a hidden child
+// "Ice" with its own collider.
 // Fields: "velocity" (8.5), "ice", "anim", "fronzened".
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Spikes: a hero whose body bumps into them dies (with blood). Nothing else reacts.
 //
-// Prefab "Level/Thorns": a red row of spikes with one solid BoxCollider on "Default"; no fields.
+// Prefab "Level/Thorns": six red spikes on a grey base, one solid BoxCollider 1.8 x 0.3 on
+// "Default"; no fields.
 #include "engine/core/component.h"
 
 namespace eng {

@@ -208,11 +208,11 @@ TEST_F(PiecesTest, RemovingALockDestroysItAndFreesTheHeroOnce) {
 }
 
 TEST_F(PiecesTest, ALockInASceneWithoutAHeroJustGoes) {
-  eng::GameObject* lock = place("Level/Lock", {1, 2, 0});
+  eng::Ref<eng::GameObject> lock(place("Level/Lock", {1, 2, 0}));
   eng::LogCapture log;
   lock->getComponent<Lock>()->disappear();
   frames(2);
-  EXPECT_FALSE(lock->alive());
+  EXPECT_FALSE(lock);
   EXPECT_EQ(log.lines(), 0) << log.text();
 }
 
