@@ -28,6 +28,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "game/actors/man.h"
 #include "game/data/coin_manager.h"
 #include "game/level_play/game_controller.h"
 #include "game/level_play/hand_btn_status.h"
