@@ -5,13 +5,17 @@
 #include <system_error>
 
 #include "app/modules.h"
+#include "app/replay.h"
+#include "app/touch_script.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
+#include "engine/platform/input.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/stored_settings.h"
 #include "engine/platform/system.h"
+#include "engine/render/screen.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -49,7 +53,18 @@ void printResult(eng::Engine& engine, int64_t frames) {
 
 }  // namespace
 
-int run(const Options& o) {
+int run(const Options& given) {
+  Options o = given;
+  TouchScript script;
+  if (!o.script.empty()) {
+    std::string error;
+    if (!readTouchScript(o.script, script, &error)) {
+      std::fprintf(stderr, "--script: %s\n", error.c_str());
+      return 2;
+    }
+    // The recording's frame time: a replay steps exactly as the recorded run did.
+    o.dt = script.dt;
+  }
   eng::Engine engine;
   engine.setHeadless(o.headless);
   fs::path assets = assetsRoot(o);
@@ -79,8 +94,8 @@ int run(const Options& o) {
       return 2;
     }
   }
-  // Headless runs replay exactly: the same seed every time.
-  if (o.headless) eng::Random::seed(20260101u);
+  // Headless runs, recordings and replays are exact: the same seed every time.
+  if (o.headless || !o.record.empty() || !o.script.empty()) eng::Random::seed(20260101u);
 
   Modules modules;
   if (!installModules(engine, assets, o, modules)) return 2;
@@ -90,14 +105,28 @@ int run(const Options& o) {
     return 2;
   }
 
+  scheduleTouches(engine, script);
+  if (!o.record.empty())
+    if (auto* input = engine.module<eng::Input>()) input->setRecording(true);
+
+  // A replayed attempt ends with its first win or fail (the frame it happens in included).
+  const bool stopAtOutcome = !o.script.empty();
   int64_t ran = 0;
   if (o.headless) {
     int frames = o.frames >= 0 ? o.frames : kDefaultHeadlessFrames;
-    eng::Ticks dt = eng::secondsToTicks(o.dt);
-    for (; ran < frames && !engine.runReport().stop && !eng::quitRequested(); ++ran)
-      engine.step(dt);
+    ran = runFixedSteps(engine, o.dt, frames, nullptr, stopAtOutcome);
+  } else if (!o.record.empty() || !o.script.empty()) {
+    // Recorded and replayed play steps the fixed frame time, so it replays headless exactly.
+    ran = runFixedSteps(engine, o.dt, o.frames, modules.window.get(), stopAtOutcome);
   } else {
     ran = runWindowed(engine, o, modules);
+  }
+  // Screenshots after the end: the win or fail screen as it comes up. Not counted in frames.
+  for (int i = 0; i < o.hold; ++i) engine.step(eng::secondsToTicks(o.dt));
+  if (!o.record.empty()) {
+    std::string error;
+    if (!writeTouchScript(o.record, recordedTouches(engine, o.dt), &error))
+      std::fprintf(stderr, "--record: %s\n", error.c_str());
   }
   if (!o.screenshot.empty() && !writeScreenshot(engine, modules, o.screenshot)) {
     std::fprintf(stderr, "screenshot: could not write %s\n", o.screenshot.c_str());

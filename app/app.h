@@ -7,15 +7,16 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  std::string assets;      // assets root; empty: next to the source tree or the binary
-  std::string dataDir;     // player data; empty: settings, then the XDG data directory
-  std::string settings;    // the user's settings file, merged over the shipped defaults
+  std::string assets;    // assets root; empty: next to the source tree or the binary
+  std::string dataDir;   // player data; empty: settings, then the XDG data directory
+  std::string settings;  // the user's settings file, merged over the shipped defaults
   std::string scene = "Splash";
-  int frames = -1;         // -1: until quit (window) or the default count (headless)
-  double dt = 1.0 / 60.0;  // seconds per frame in fixed-step runs
-  std::string script;      // recorded touches to replay
-  std::string record;      // record touches to this file while playing
-  std::string screenshot;  // PNG of the last frame
+  int frames = -1;                 // -1: until quit (window) or the default count (headless)
+  double dt = 1.0 / 60.0;          // seconds per frame in fixed-step runs
+  std::string script;              // recorded touches to replay
+  std::string record;              // record touches to this file while playing
+  std::string screenshot;          // PNG of the last frame
+  int hold = 0;                    // frames run after the end (not counted), for screenshots
   std::vector<std::string> prefs;  // KEY=VALUE stored before the first frame
 };
 

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   cli.add_option("--script", o.script, "Replay recorded touches from this file");
   cli.add_option("--record", o.record, "Record touches to this file while playing");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame");
+  cli.add_option("--hold", o.hold, "Frames to run after the end, before the screenshot")
+      ->check(CLI::Range(0, 100000));
   cli.add_option("--pref", o.prefs, "KEY=VALUE stored before the first frame (repeatable)");
   CLI11_PARSE(cli, argc, argv);
   if (o.dt <= 0 || o.dt > 1) {

@@ -1,0 +1,71 @@
+#include "app/replay.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/engine.h"
+#include "engine/platform/input.h"
+#include "engine/platform/system.h"
+#include "engine/platform/window.h"
+#include "engine/render/screen.h"
+
+namespace app {
+
+namespace {
+
+// The game is laid out for a 9:16 phone: a window stretched to another shape is put back, so
+// recorded positions map to the layout uniformly.
+void keepPortrait(eng::Window& w) {
+  eng::Vec2 size = w.windowSize();
+  if (size.x <= 0 || size.y <= 0) return;
+  int want = static_cast<int>(std::lround(size.y * 9.0 / 16.0));
+  if (std::abs(want - static_cast<int>(size.x)) > 1)
+    SDL_SetWindowSize(w.sdl(), want, static_cast<int>(size.y));
+}
+
+}  // namespace
+
+void scheduleTouches(eng::Engine& engine, const TouchScript& script) {
+  auto* input = engine.module<eng::Input>();
+  if (!input) return;
+  eng::Vec2 screen = eng::screenSize(engine);
+  for (eng::ScheduledInput e : script.entries) {
+    e.pointer.position = layoutToScreen(e.pointer.position, screen);
+    input->schedule(e);
+  }
+}
+
+TouchScript recordedTouches(eng::Engine& engine, double dt) {
+  TouchScript s;
+  s.dt = dt;
+  auto* input = engine.module<eng::Input>();
+  if (!input) return s;
+  eng::Vec2 screen = eng::screenSize(engine);
+  for (eng::ScheduledInput e : input->recorded()) {
+    e.pointer.position = screenToLayout(e.pointer.position, screen);
+    s.entries.push_back(e);
+  }
+  return s;
+}
+
+int64_t runFixedSteps(eng::Engine& engine, double dt, int64_t frames, eng::Window* window,
+                      bool stopAtOutcome) {
+  const eng::Ticks ticks = eng::secondsToTicks(dt);
+  const int fps = static_cast<int>(std::lround(1.0 / dt));
+  int64_t n = 0;
+  while ((frames < 0 || n < frames) && !engine.runReport().stop && !eng::quitRequested()) {
+    if (window) keepPortrait(*window);
+    engine.step(ticks);
+    ++n;
+    if (window) {
+      window->swap();
+      window->pace(fps);
+    }
+    if (stopAtOutcome && engine.runReport().outcome != "none") break;
+  }
+  return n;
+}
+
+}  // namespace app

@@ -1,0 +1,149 @@
+// Replayed and recorded touches through the game binary: a script replays to one result
+// line, a bad script is named field by field, and a recording made in a window replays
+// headless to the same line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class Replay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("beamhand-replay-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // `data` names a fresh data directory inside the test's own.
+  GameRun game(const std::string& args, const std::string& data, const std::string& env = "") {
+    fs::path bin = fs::path(BEAMHAND_BIN_DIR) / "app" / "beamhand";
+    fs::path err = dir / (data + ".err");
+    std::string cmd = env + " " + bin.string() + " --assets " BEAMHAND_ASSETS " --data-dir " +
+                      (dir / data).string() + " " + args + " 2>" + err.string();
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream in(err);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.err = ss.str();
+    return r;
+  }
+  fs::path write(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p;
+  }
+  fs::path dir;
+};
+
+// Two presses and a drag that misses everything on the first level: the attempt goes on.
+const char* kIdleGesture = R"({"dt": 0.0166667, "events": [
+  {"frame": 5, "type": "press", "x": 540, "y": 1700},
+  {"frame": 6, "type": "drag", "x": 560, "y": 1690},
+  {"frame": 7, "type": "drag", "x": 580, "y": 1680},
+  {"frame": 9, "type": "release", "x": 580, "y": 1680},
+  {"frame": 20, "type": "press", "x": 300, "y": 1500},
+  {"frame": 22, "type": "release", "x": 300, "y": 1500}]})";
+
+TEST_F(Replay, TheFirstLevelsSolutionWinsAndStopsInTheFrameOfTheWin) {
+  GameRun r = game("--headless --scene Level1 --pref current_level=0 --script " BEAMHAND_ASSETS
+                   "/solutions/Level1.json",
+                   "d");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("scene=Level1 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" outcome=win coins=0 "), std::string::npos) << r.out;
+  // The attempt ends the frame onWin runs, well before the frame limit.
+  int frames = std::atoi(r.out.substr(r.out.find("frames=") + 7).c_str());
+  EXPECT_GT(frames, 100);
+  EXPECT_LT(frames, 3600);
+  // With a limit below that frame, the run stops at the limit without an outcome.
+  GameRun cut =
+      game("--headless --scene Level1 --pref current_level=0 --frames 100 --script " BEAMHAND_ASSETS
+           "/solutions/Level1.json",
+           "d2");
+  EXPECT_NE(cut.out.find("frames=100 "), std::string::npos) << cut.out;
+  EXPECT_NE(cut.out.find("outcome=none"), std::string::npos) << cut.out;
+}
+
+TEST_F(Replay, ABadScriptIsNamedByFileEventAndField) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"{\"events\": [", {"not valid JSON"}},
+      {R"({"dt": 0, "events": []})", {"'dt'", "0"}},
+      {R"({"dt": 0.02})", {"'events'"}},
+      {R"({"events": [{"frame": 1, "type": "press", "x": 1, "y": 2}, {"frame": 0, "type": "press", "x": 1, "y": 2}]})",
+       {"event 1", "'frame'", "0"}},
+      {R"({"events": [{"frame": 3, "type": "poke", "x": 1, "y": 2}]})",
+       {"event 0", "'type'", "poke"}},
+      {R"({"events": [{"frame": 3, "type": "press", "x": "left", "y": 2}]})", {"'x'", "left"}},
+      {R"({"events": [{"frame": 3, "type": "drag", "x": 1, "y": 2, "pointer": 40}]})",
+       {"'pointer'", "40"}},
+      {"5 press 10\n", {"line 1"}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::path file = write("bad" + std::to_string(i++) + ".json", c.text);
+    GameRun r = game("--headless --scene Level1 --script " + file.string(), "d");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
+    for (const auto& n : c.names) EXPECT_NE(r.err.find(n), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(Replay, ARecordingMadeInAWindowReplaysHeadlessToTheSameResult) {
+  fs::path gesture = write("gesture.json", kIdleGesture);
+  fs::path solution = fs::path(BEAMHAND_ASSETS) / "solutions" / "Level1.json";
+  // The gesture runs to its frame limit; the solution stops at its win.
+  for (auto [script, frames] : {std::pair{gesture, 60}, std::pair{solution, 600}}) {
+    SCOPED_TRACE(script.string());
+    fs::path recorded = dir / "recorded.json";
+    std::string common =
+        "--scene Level1 --pref current_level=0 --frames " + std::to_string(frames) + " ";
+    GameRun window = game(common + "--script " + script.string() + " --record " + recorded.string(),
+                          "win", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(window.status, 0) << window.err;
+    ASSERT_TRUE(fs::exists(recorded));
+    GameRun replay = game("--headless " + common + "--script " + recorded.string(), "replay");
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, window.out);
+    EXPECT_NE(replay.out.find("frames="), std::string::npos);
+    fs::remove_all(dir / "win");
+    fs::remove_all(dir / "replay");
+  }
+  // The recording is in the layout's coordinates and the file's format.
+  std::ifstream in(dir / "recorded.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str().rfind("{\"dt\": 0.0166667, \"events\": [", 0), 0u) << ss.str();
+  EXPECT_NE(ss.str().find("{\"frame\": 30, \"type\": \"press\", \"x\": 873, \"y\": 1120}"),
+            std::string::npos)
+      << ss.str();
+}
+
+}  // namespace
