@@ -80,6 +80,7 @@ TEST_F(DialogTest, EachOptionAgainstEachSituation) {
       old = open(DialogType::shop);
       settle();
     }
+    const eng::Ref<Dialog> oldRef(old);
     const int before = liveDialogs();
     opened = closed = 0;
     DialogType kind = c.situation == S::SameKindOnTop ? DialogType::shop : DialogType::setting;
@@ -100,7 +101,7 @@ TEST_F(DialogTest, EachOptionAgainstEachSituation) {
     }
     frames(25);  // a replaced dialog has played its hide clip
     if (old) {
-      EXPECT_EQ(old->alive() && old->gameObject().activeSelf(), c.oldVisible);
+      EXPECT_EQ(oldRef && oldRef->gameObject().activeSelf(), c.oldVisible);
     }
     if (!c.newShown) {
       EXPECT_EQ(liveDialogs(), before) << "the rejected copy is gone";
@@ -113,16 +114,16 @@ TEST_F(DialogTest, OverCurrentStacksTenOrdersApartAndClosingTheTopBringsBackTheO
   const int n = a->sortingOrder();
   Dialog* b = open(DialogType::setting);
   Dialog* c = open(DialogType::Skin);
-  Dialog* d = open(DialogType::promotion);
+  eng::Ref<Dialog> d(open(DialogType::promotion));
   EXPECT_EQ(b->sortingOrder(), n + 10);
   EXPECT_EQ(c->sortingOrder(), n + 20);
   EXPECT_EQ(d->sortingOrder(), n + 30);
   settle();
   d->Close();
   EXPECT_EQ(top(), c);
-  EXPECT_TRUE(d->alive()) << "still animating out";
+  EXPECT_TRUE(d) << "still animating out";
   frames(25);
-  EXPECT_FALSE(d->alive());
+  EXPECT_FALSE(d);
   EXPECT_EQ(closed, 0);
 }
 
@@ -157,13 +158,13 @@ TEST_F(DialogTest, ReplacingTheTopOfAStackShowsTheOneBelowThenPutsTheNewOneOverI
 
 TEST_F(DialogTest, TheBackKeyClosesOnlyTheTopDialogAndOnlyWhenItAllows) {
   Dialog* a = open(DialogType::shop);
-  Dialog* b = open(DialogType::setting);
+  eng::Ref<Dialog> b(open(DialogType::setting));
   settle();
   input->injectBackKey();
   frames(1);
   EXPECT_EQ(top(), a);
   frames(25);
-  EXPECT_FALSE(b->alive());
+  EXPECT_FALSE(b);
   EXPECT_TRUE(a->alive());
   a->closeOnBack = false;
   input->injectBackKey();
@@ -172,16 +173,16 @@ TEST_F(DialogTest, TheBackKeyClosesOnlyTheTopDialogAndOnlyWhenItAllows) {
 }
 
 TEST_F(DialogTest, ADialogClosesAfterItsHideClipEvenAtTimeScaleZero) {
-  Dialog* a = open(DialogType::shop);
+  eng::Ref<Dialog> a(open(DialogType::shop));
   settle();
   engine.time().setTimeScale(0);
   a->Close();
   a->Close();  // a second close changes nothing
   EXPECT_EQ(closed, 1);
   frames(17);
-  EXPECT_TRUE(a->alive());
+  EXPECT_TRUE(a);
   frames(2);
-  EXPECT_FALSE(a->alive()) << "0.3 s of real time";
+  EXPECT_FALSE(a) << "0.3 s of real time";
   EXPECT_EQ(engine.time().timeScale(), 0.0f) << "dialogs never touch the time scale";
 }
 
@@ -196,16 +197,16 @@ TEST_F(DialogTest, ADialogCaughtInItsShowAnimationGoesAtOnce) {
 }
 
 TEST_F(DialogTest, CloseAllRaisesOneClosedEventAndASceneLoadClearsWithoutAnimation) {
-  Dialog* a = open(DialogType::shop);
-  Dialog* b = open(DialogType::setting);
-  Dialog* c = open(DialogType::Skin);
+  eng::Ref<Dialog> a(open(DialogType::shop));
+  eng::Ref<Dialog> b(open(DialogType::setting));
+  eng::Ref<Dialog> c(open(DialogType::Skin));
   settle();
   dialogs()->closeAll();
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(dialogs()->IsDialogShowing());
   EXPECT_EQ(dialogs()->stackSize(), 0u);
   frames(25);
-  EXPECT_FALSE(a->alive() || b->alive() || c->alive());
+  EXPECT_FALSE(a || b || c);
 
   Dialog* d = open(DialogType::shop);
   DialogController* dc = dialogs();
