@@ -88,6 +88,17 @@ TEST_F(Replay, TheFirstLevelsSolutionWinsAndStopsInTheFrameOfTheWin) {
   EXPECT_NE(cut.out.find("outcome=none"), std::string::npos) << cut.out;
 }
 
+TEST_F(Replay, TheSplashLeadsThroughLoadingToTheStoredLevel) {
+  // A fresh player: Splash, a second later Loading, then the level of stored index 0.
+  GameRun fresh = game("--headless --frames 200", "fresh");
+  EXPECT_EQ(fresh.status, 0) << fresh.err;
+  EXPECT_NE(fresh.out.find("scene=Level1 "), std::string::npos) << fresh.out;
+  EXPECT_NE(fresh.out.find("content_errors=0"), std::string::npos) << fresh.out;
+  // A player at index 4 lands in the fifth level.
+  GameRun later = game("--headless --frames 200 --pref current_level=4", "later");
+  EXPECT_NE(later.out.find("scene=Level5 "), std::string::npos) << later.out;
+}
+
 TEST_F(Replay, ABadScriptIsNamedByFileEventAndField) {
   struct Case {
     const char* text;
