@@ -1,1 +1,0 @@
-// Filled as the ad, analytics and slicer stand-ins land.
