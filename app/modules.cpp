@@ -50,11 +50,9 @@ bool installModules(eng::Engine& engine, const std::filesystem::path& assets, co
   audio.openDevice = !o.headless;  // headless runs stay silent and exact
   eng::Audio::install(engine, audio);
   engine.addModule(std::make_unique<eng::WebModule>(engine.settings()));
-  modules.renderer =
-      modules.window
-          ? engine.addModule(
-                std::make_unique<eng::Renderer>(eng::Renderer::Backend::GL, modules.window.get()))
-          : engine.addModule(eng::Renderer::create(engine, nullptr));
+  modules.renderer = modules.window ? engine.addModule(std::make_unique<eng::Renderer>(
+                                          eng::Renderer::Backend::GL, modules.window.get()))
+                                    : engine.addModule(eng::Renderer::create(engine, nullptr));
   eng::installRenderAssets(engine);
   if (!o.screenshot.empty()) modules.renderer->setKeepLastFrame(true);
   return true;

@@ -12,8 +12,12 @@ const std::string kEmpty;
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-Engine& Component::engine() const { return owner_->engine(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+Engine& Component::engine() const {
+  return owner_->engine();
+}
 
 const std::string& Component::typeName() const {
   if (!typeName_ && owner_) {
@@ -28,7 +32,9 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }
 
-bool Component::compareTag(std::string_view tag) const { return owner_->compareTag(tag); }
+bool Component::compareTag(std::string_view tag) const {
+  return owner_->compareTag(tag);
+}
 
 void Component::setEnabled(bool e) {
   if (e == enabled_) return;
@@ -50,8 +56,14 @@ RoutineHandle Component::startRoutine(Routine routine) {
 RoutineHandle Component::startRoutine(std::string name, Routine routine) {
   return engine().routines().start(this, std::move(name), std::move(routine));
 }
-void Component::stopRoutine(const RoutineHandle& h) { engine().routines().stop(h); }
-void Component::stopRoutine(std::string_view name) { engine().routines().stopByName(this, name); }
-void Component::stopAllRoutines() { engine().routines().stopAll(this); }
+void Component::stopRoutine(const RoutineHandle& h) {
+  engine().routines().stop(h);
+}
+void Component::stopRoutine(std::string_view name) {
+  engine().routines().stopByName(this, name);
+}
+void Component::stopAllRoutines() {
+  engine().routines().stopAll(this);
+}
 
 }  // namespace eng

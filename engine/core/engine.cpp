@@ -14,7 +14,9 @@ namespace {
 Engine* gCurrent = nullptr;
 }
 
-Engine* Engine::current() { return gCurrent; }
+Engine* Engine::current() {
+  return gCurrent;
+}
 
 Engine::Engine()
     : scenes_(*this),
@@ -102,10 +104,17 @@ void Engine::runHook(std::vector<Component*>& list, Component::Hooks hook) {
     Component* c = list[i];
     if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
     switch (hook) {
-      case Component::kUpdate: c->update(); break;
-      case Component::kLateUpdate: c->lateUpdate(); break;
-      case Component::kFixedUpdate: c->fixedUpdate(); break;
-      default: break;
+      case Component::kUpdate:
+        c->update();
+        break;
+      case Component::kLateUpdate:
+        c->lateUpdate();
+        break;
+      case Component::kFixedUpdate:
+        c->fixedUpdate();
+        break;
+      default:
+        break;
     }
   }
 }
@@ -224,7 +233,8 @@ void Engine::processDestroys() {
         if (!dying.insert(g).second) continue;
         order.push_back(g);
         auto& kids = g->transform_.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+          stack.push_back(&(*it)->gameObject());
       }
     }
     for (Component* c : comps) {

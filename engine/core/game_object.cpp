@@ -87,9 +87,13 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
   return p;
 }
 
-void GameObject::destroy(double delaySeconds) { engine_->destroy(this, delaySeconds); }
+void GameObject::destroy(double delaySeconds) {
+  engine_->destroy(this, delaySeconds);
+}
 
-void GameObject::dontDestroyOnLoad() { transform_.root().gameObject().persistent_ = true; }
+void GameObject::dontDestroyOnLoad() {
+  transform_.root().gameObject().persistent_ = true;
+}
 
 bool GameObject::persistent() const {
   return const_cast<Transform&>(transform_).root().gameObject().persistent_;

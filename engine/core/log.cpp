@@ -17,10 +17,14 @@ bool gEcho = true;
 LogLevel gMin = LogLevel::Info;
 const char* levelName(LogLevel l) {
   switch (l) {
-    case LogLevel::Debug: return "D";
-    case LogLevel::Info: return "I";
-    case LogLevel::Warning: return "W";
-    case LogLevel::Error: return "E";
+    case LogLevel::Debug:
+      return "D";
+    case LogLevel::Info:
+      return "I";
+    case LogLevel::Warning:
+      return "W";
+    case LogLevel::Error:
+      return "E";
   }
   return "?";
 }
@@ -41,8 +45,12 @@ Log::Sink Log::setSink(Sink s) {
   return old;
 }
 
-void Log::setEcho(bool echo) { gEcho = echo; }
-void Log::setMinLevel(LogLevel level) { gMin = level; }
+void Log::setEcho(bool echo) {
+  gEcho = echo;
+}
+void Log::setMinLevel(LogLevel level) {
+  gMin = level;
+}
 
 LogCapture::LogCapture(bool echo) {
   previous_ = Log::setSink([this](LogLevel, std::string_view line) {

@@ -55,19 +55,31 @@ struct Vec3 {
   static constexpr Vec3 forward() { return {0, 0, 1}; }
   static constexpr Vec3 back() { return {0, 0, -1}; }
 };
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+  return v * s;
+}
 
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr float dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+constexpr Vec3 scale(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float distance(Vec3 a, Vec3 b) {
+  return (a - b).length();
+}
 // Unsigned angle in degrees, 0..180.
 float angleDeg(Vec3 a, Vec3 b);
 // Reflects a direction off a plane with the given (unit) normal.
-constexpr Vec3 reflect(Vec3 d, Vec3 n) { return d - n * (2.0f * dot(d, n)); }
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 reflect(Vec3 d, Vec3 n) {
+  return d - n * (2.0f * dot(d, n));
+}
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta);
 inline bool approximately(float a, float b, float eps = 1e-5f) {
   return std::fabs(a - b) <= eps * std::fmax(1.0f, std::fmax(std::fabs(a), std::fabs(b)));
@@ -75,9 +87,15 @@ inline bool approximately(float a, float b, float eps = 1e-5f) {
 inline bool approximately(Vec3 a, Vec3 b, float eps = 1e-4f) {
   return (a - b).sqrLength() <= eps * eps;
 }
-inline float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
-inline float lerpf(float a, float b, float t) { return a + (b - a) * t; }
+inline float clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float clamp01(float v) {
+  return clamp(v, 0.0f, 1.0f);
+}
+inline float lerpf(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 // Rounds half to even, as the platform's RoundToInt does.
 int roundToInt(float v);
 
@@ -180,7 +198,9 @@ struct Bounds {
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   constexpr bool operator==(const Rect&) const = default;
-  bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  bool contains(Vec2 p) const {
+    return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+  }
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
 

@@ -2,10 +2,10 @@
 // Base of everything that lives in a scene (objects and components) and the safe
 // reference to it. A Ref reads as empty from the moment its target is destroyed,
 // even while the memory is still held until the end of the frame.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <atomic>
 
 namespace eng {
 

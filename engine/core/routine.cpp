@@ -76,7 +76,9 @@ Awaiter Routine::promise_type::await_transform(Routine c) {
   return {false};
 }
 
-Routines::~Routines() { stopEverything(); }
+Routines::~Routines() {
+  stopEverything();
+}
 
 RoutineHandle Routines::start(Component* owner, std::string name, Routine routine) {
   auto e = std::make_unique<Entry>();
@@ -163,8 +165,7 @@ void Routines::runPhase(WaitKind phase) {
         go = phase == WaitKind::NextFrame && frame_ >= p.notBefore && realNow_ >= p.until;
         break;
       case WaitKind::Until:
-        go = phase == WaitKind::NextFrame && frame_ >= p.notBefore && p.condition &&
-             p.condition();
+        go = phase == WaitKind::NextFrame && frame_ >= p.notBefore && p.condition && p.condition();
         break;
       case WaitKind::Child:
         go = phase == WaitKind::NextFrame && (!p.child || p.child->done);
@@ -200,7 +201,9 @@ void Routines::beginFrame(int64_t frame, Ticks gameNow, Ticks realNow) {
   realNow_ = realNow;
 }
 
-void Routines::resumeFramePhase() { runPhase(WaitKind::NextFrame); }
+void Routines::resumeFramePhase() {
+  runPhase(WaitKind::NextFrame);
+}
 
 void Routines::resumePhysicsPhase() {
   ++physicsSteps_;

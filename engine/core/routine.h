@@ -67,12 +67,24 @@ struct WaitCondition {
 struct WaitPhysicsStep {};
 struct WaitEndOfFrame {};
 
-inline WaitNextFrame nextFrame() { return {}; }
-inline WaitTime waitSeconds(double s) { return {s, TimeMode::Game}; }
-inline WaitTime waitRealSeconds(double s) { return {s, TimeMode::Real}; }
-inline WaitCondition waitUntil(std::function<bool()> c) { return {std::move(c)}; }
-inline WaitPhysicsStep waitPhysicsStep() { return {}; }
-inline WaitEndOfFrame waitEndOfFrame() { return {}; }
+inline WaitNextFrame nextFrame() {
+  return {};
+}
+inline WaitTime waitSeconds(double s) {
+  return {s, TimeMode::Game};
+}
+inline WaitTime waitRealSeconds(double s) {
+  return {s, TimeMode::Real};
+}
+inline WaitCondition waitUntil(std::function<bool()> c) {
+  return {std::move(c)};
+}
+inline WaitPhysicsStep waitPhysicsStep() {
+  return {};
+}
+inline WaitEndOfFrame waitEndOfFrame() {
+  return {};
+}
 
 class RoutineHandle {
  public:

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-void SceneManager::loadScene(const std::string& name) { pending_ = name; }
+void SceneManager::loadScene(const std::string& name) {
+  pending_ = name;
+}
 
 bool SceneManager::sceneExists(const std::string& name) const {
   return source_ && source_->exists(name);

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-Ticks secondsToTicks(double s) { return static_cast<Ticks>(std::llround(s * kTicksPerSecond)); }
+Ticks secondsToTicks(double s) {
+  return static_cast<Ticks>(std::llround(s * kTicksPerSecond));
+}
 
 float Time::deltaTime() const {
   if (inFixedStep_) return kFixedStep;

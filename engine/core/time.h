@@ -10,7 +10,9 @@ constexpr Ticks kTicksPerSecond = 3000;
 constexpr Ticks kFixedStepTicks = 60;  // 0.02 s
 constexpr float kFixedStep = 0.02f;
 
-constexpr double ticksToSeconds(Ticks t) { return static_cast<double>(t) / kTicksPerSecond; }
+constexpr double ticksToSeconds(Ticks t) {
+  return static_cast<double>(t) / kTicksPerSecond;
+}
 Ticks secondsToTicks(double s);
 
 // The clock of the frame loop. Game time is scaled by timeScale; real time is not.

@@ -10,16 +10,20 @@ void TimerHandle::cancel() {
 bool TimerHandle::pending() const {
   return state_ && !state_->fired && !state_->cancelled && state_->ownerAlive();
 }
-bool TimerHandle::fired() const { return state_ && state_->fired; }
-bool TimerHandle::cancelled() const { return state_ && state_->cancelled; }
+bool TimerHandle::fired() const {
+  return state_ && state_->fired;
+}
+bool TimerHandle::cancelled() const {
+  return state_ && state_->cancelled;
+}
 
 TimerHandle Timers::after(double seconds, std::function<void()> action, const Object* owner,
                           TimeMode mode) {
   return afterKeyed({}, seconds, std::move(action), owner, mode);
 }
 
-TimerHandle Timers::afterKeyed(const std::string& key, double seconds,
-                               std::function<void()> action, const Object* owner, TimeMode mode) {
+TimerHandle Timers::afterKeyed(const std::string& key, double seconds, std::function<void()> action,
+                               const Object* owner, TimeMode mode) {
   if (!key.empty()) cancelKey(key);
   auto st = std::make_shared<TimerHandle::State>();
   if (owner) {

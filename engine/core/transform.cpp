@@ -16,7 +16,9 @@ void Transform::markDirty() {
   for (Transform* c : children_) c->markDirty();
 }
 
-uint64_t Transform::version() const { return version_; }
+uint64_t Transform::version() const {
+  return version_;
+}
 
 void Transform::setLocalPosition(Vec3 p) {
   localPos_ = p;
@@ -123,7 +125,9 @@ void Transform::setSiblingIndex(int i) {
   v.insert(v.begin() + i, this);
 }
 
-void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+void Transform::setAsLastSibling() {
+  setSiblingIndex(1 << 30);
+}
 
 Transform* Transform::find(std::string_view path) const {
   const Transform* cur = this;

@@ -10,10 +10,14 @@ namespace eng {
 float applyEase(Ease e, float t) {
   t = clamp01(t);
   switch (e) {
-    case Ease::Linear: return t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InQuad: return t * t;
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::Linear:
+      return t;
+    case Ease::OutQuad:
+      return t * (2 - t);
+    case Ease::InQuad:
+      return t * t;
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
     case Ease::OutCubic: {
       float u = t - 1;
       return u * u * u + 1;
@@ -55,7 +59,9 @@ Tween& Tweens::move(Transform& t, Vec3 to, double seconds) {
   GameObject* go = &t.gameObject();
   return add(
       secondsToTicks(seconds),
-      [go, from, to](float k, bool last) { go->transform().setPosition(last ? to : lerp(from, to, k)); },
+      [go, from, to](float k, bool last) {
+        go->transform().setPosition(last ? to : lerp(from, to, k));
+      },
       go);
 }
 
@@ -75,7 +81,9 @@ Tween& Tweens::scale(Transform& t, Vec3 to, double seconds) {
   GameObject* go = &t.gameObject();
   return add(
       secondsToTicks(seconds),
-      [go, from, to](float k, bool last) { go->transform().setLocalScale(last ? to : lerp(from, to, k)); },
+      [go, from, to](float k, bool last) {
+        go->transform().setLocalScale(last ? to : lerp(from, to, k));
+      },
       go);
 }
 

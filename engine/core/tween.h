@@ -67,7 +67,9 @@ class Tweens {
   Tween& move(Transform& t, Vec3 to, double seconds);
   Tween& moveLocal(Transform& t, Vec3 to, double seconds);
   Tween& scale(Transform& t, Vec3 to, double seconds);
-  Tween& scale(Transform& t, float to, double seconds) { return scale(t, Vec3{to, to, to}, seconds); }
+  Tween& scale(Transform& t, float to, double seconds) {
+    return scale(t, Vec3{to, to, to}, seconds);
+  }
 
   // Kills every tween bound to `owner`.
   void killAll(const Object* owner);

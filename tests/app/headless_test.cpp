@@ -21,9 +21,10 @@ struct RunResult {
 
 RunResult runGame(const std::string& args) {
   fs::path bin = fs::path(BEAMHAND_BIN_DIR) / "app" / "beamhand";
-  fs::path tmp = fs::temp_directory_path() /
-                 ("beamhand-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path tmp =
+      fs::temp_directory_path() /
+      ("beamhand-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::create_directories(tmp);
   fs::path errFile = tmp / "stderr.txt";
   std::string cmd = bin.string() + " --headless --assets " BEAMHAND_TEST_FIXTURES "/app/assets" +

@@ -56,7 +56,7 @@ TEST_F(Lifecycle, OrderWithinAFrameAndAcrossFrames) {
   GameObject* o = engine.createObject("o");
   probe(o, "a");
   EXPECT_EQ(take(), (V{"a.awake", "a.enable"}));  // inside the add, before any frame
-  engine.step(50);  // 1/60 s: no physics step yet (50 < 60 ticks)
+  engine.step(50);                                // 1/60 s: no physics step yet (50 < 60 ticks)
   EXPECT_EQ(take(true), (V{"a.start", "a.update", "a.late"}));
   engine.step(50);  // accumulator reaches 100: one step
   EXPECT_EQ(take(true), (V{"a.fixed", "a.update", "a.late"}));

@@ -16,7 +16,9 @@ struct Holder : Component {
 
 class Scheduling : public ::testing::Test {
  protected:
-  Holder* holder(const char* name = "h") { return engine.createObject(name)->addComponent<Holder>(); }
+  Holder* holder(const char* name = "h") {
+    return engine.createObject(name)->addComponent<Holder>();
+  }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.step(50);
   }
@@ -42,7 +44,8 @@ TEST_F(Scheduling, TimerFiresInFirstFrameReachingItsDelay) {
 TEST_F(Scheduling, GameTimersStopAtTimeScaleZeroRealTimersDoNot) {
   int game = 0, real = 0;
   TimerHandle g = engine.timers().after(0.5, [&] { ++game; });
-  engine.timers().after(0.5, [&] { ++real; }, nullptr, TimeMode::Real);
+  engine.timers().after(
+      0.5, [&] { ++real; }, nullptr, TimeMode::Real);
   engine.time().setTimeScale(0);
   frames(60);
   EXPECT_EQ(game, 0);
@@ -58,7 +61,8 @@ TEST_F(Scheduling, GameTimersStopAtTimeScaleZeroRealTimersDoNot) {
 TEST_F(Scheduling, OwnedTimerNeverFiresAfterOwnerDies) {
   Holder* h = holder();
   int fired = 0;
-  TimerHandle t = engine.timers().after(0.1, [&] { ++fired; }, h);
+  TimerHandle t = engine.timers().after(
+      0.1, [&] { ++fired; }, h);
   h->gameObject().destroy();
   EXPECT_FALSE(t.pending());
   frames(20);
@@ -230,7 +234,10 @@ TEST_F(Scheduling, TweensMoveScaleAndValues) {
   EXPECT_TRUE(done);
 
   float v = 0;
-  engine.tweens().value(0, 10, 0.1, [&](float x) { v = x; }, h).setRealTime();
+  engine.tweens()
+      .value(
+          0, 10, 0.1, [&](float x) { v = x; }, h)
+      .setRealTime();
   engine.time().setTimeScale(0);
   frames(6);
   EXPECT_EQ(v, 10);
@@ -246,7 +253,10 @@ TEST_F(Scheduling, OwnedTweenDiesWithOwner) {
   Holder* h = holder();
   float v = -1;
   bool done = false;
-  engine.tweens().value(0, 1, 0.1, [&](float x) { v = x; }, h).onComplete([&] { done = true; });
+  engine.tweens()
+      .value(
+          0, 1, 0.1, [&](float x) { v = x; }, h)
+      .onComplete([&] { done = true; });
   frames(2);
   float seen = v;
   h->gameObject().destroy();
