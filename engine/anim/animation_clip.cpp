@@ -6,28 +6,17 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/anim_json.h"
+
 namespace eng {
 
 namespace {
 
 using json = nlohmann::json;
-
-// Errors name the file, the field (as a path into the JSON) and the value found there.
-struct ParseError {
-  std::string message;
-};
-
-[[noreturn]] void fail(const std::string& source, const std::string& field,
-                       const std::string& what) {
-  if (source.empty()) throw ParseError{fmt::format("{}: {}", field, what)};
-  throw ParseError{fmt::format("{}: {}: {}", source, field, what)};
-}
-
-std::string shown(const json& v) {
-  std::string s = v.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
+using anim_json::checkKeys;
+using anim_json::fail;
+using anim_json::ParseError;
+using anim_json::shown;
 
 double readNumber(const json& v, const std::string& source, const std::string& field) {
   if (!v.is_number()) fail(source, field, fmt::format("expected a number, found {}", shown(v)));
@@ -40,15 +29,6 @@ double readTime(const json& v, const std::string& source, const std::string& fie
   double t = readNumber(v, source, field);
   if (t < 0) fail(source, field, fmt::format("time must not be negative, found {}", shown(v)));
   return t;
-}
-
-void checkKeys(const json& obj, std::initializer_list<const char*> allowed,
-               const std::string& source, const std::string& field) {
-  for (auto it = obj.begin(); it != obj.end(); ++it) {
-    bool ok = false;
-    for (const char* a : allowed) ok = ok || it.key() == a;
-    if (!ok) fail(source, field.empty() ? it.key() : field + "." + it.key(), "unknown field");
-  }
 }
 
 Vec4 readValue(const PropertyTrack& track, const json& v, const std::string& source,

@@ -5,36 +5,17 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/anim_json.h"
+
 namespace eng {
 
 namespace {
 
 using json = nlohmann::json;
-
-struct ParseError {
-  std::string message;
-};
-
-[[noreturn]] void fail(const std::string& source, const std::string& field,
-                       const std::string& what) {
-  if (source.empty()) throw ParseError{fmt::format("{}: {}", field, what)};
-  throw ParseError{fmt::format("{}: {}: {}", source, field, what)};
-}
-
-std::string shown(const json& v) {
-  std::string s = v.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
-
-void checkKeys(const json& obj, std::initializer_list<const char*> allowed,
-               const std::string& source, const std::string& field) {
-  for (auto it = obj.begin(); it != obj.end(); ++it) {
-    bool ok = false;
-    for (const char* a : allowed) ok = ok || it.key() == a;
-    if (!ok) fail(source, field.empty() ? it.key() : field + "." + it.key(), "unknown field");
-  }
-}
+using anim_json::checkKeys;
+using anim_json::fail;
+using anim_json::ParseError;
+using anim_json::shown;
 
 const std::string& readName(const json& obj, const char* key, const std::string& source,
                             const std::string& field) {
