@@ -1,47 +1,28 @@
 // The game binary's headless command: one result line, and exit status 2 for broken content.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/support/game_process.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
+using RunResult = testsupport::CommandResult;
 
 RunResult runGame(const std::string& args) {
-  fs::path bin = fs::path(BEAMHAND_BIN_DIR) / "app" / "beamhand";
   fs::path tmp =
-      fs::temp_directory_path() /
-      ("beamhand-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      fs::temp_directory_path() / (std::string("beamhand-headless-") +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::create_directories(tmp);
-  fs::path errFile = tmp / "stderr.txt";
-  std::string cmd = bin.string() + " --headless --assets " BEAMHAND_TEST_FIXTURES "/app/assets" +
-                    " --data-dir " + (tmp / "data").string() + " " + args + " 2>" +
-                    errFile.string();
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::ifstream in(errFile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.err = ss.str();
+  RunResult r = testsupport::runCommand(testsupport::gameBinary().string() +
+                                            " --headless --assets " BEAMHAND_TEST_FIXTURES
+                                            "/app/assets --data-dir " +
+                                            (tmp / "data").string() + " " + args,
+                                        tmp / "stderr.txt");
   fs::remove_all(tmp);
   return r;
 }

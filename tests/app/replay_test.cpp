@@ -2,7 +2,6 @@
 // line, a bad script is named field by field, and a recording made in a window replays
 // headless to the same line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -12,13 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/game_process.h"
+
 namespace {
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int status = -1;
-  std::string out, err;
-};
+using GameRun = testsupport::CommandResult;
 
 class Replay : public ::testing::Test {
  protected:
@@ -33,23 +31,10 @@ class Replay : public ::testing::Test {
 
   // `data` names a fresh data directory inside the test's own.
   GameRun game(const std::string& args, const std::string& data, const std::string& env = "") {
-    fs::path bin = fs::path(BEAMHAND_BIN_DIR) / "app" / "beamhand";
-    fs::path err = dir / (data + ".err");
-    std::string cmd = env + " " + bin.string() + " --assets " BEAMHAND_ASSETS " --data-dir " +
-                      (dir / data).string() + " " + args + " 2>" + err.string();
-    GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream in(err);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.err = ss.str();
-    return r;
+    return testsupport::runCommand(env + " " + testsupport::gameBinary().string() +
+                                       " --assets " BEAMHAND_ASSETS " --data-dir " +
+                                       (dir / data).string() + " " + args,
+                                   dir / (data + ".err"));
   }
   fs::path write(const std::string& name, const std::string& text) {
     fs::path p = dir / name;
