@@ -246,6 +246,7 @@ void Engine::processDestroys() {
         if (c->awakened_) c->onDestroy();
 
     // Drop every pointer to the dying before freeing them.
+    componentsChanged();
     std::unordered_set<Component*> freeing(comps.begin(), comps.end());
     for (GameObject* g : order)
       for (auto& c : g->components_) freeing.insert(c.get());

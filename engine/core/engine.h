@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/dispatcher.h"
@@ -100,21 +101,19 @@ class Engine {
   GameObject* find(std::string_view name, bool includeInactive = false) const;
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // Finds run every frame (cameras, lights, renderers), so the components of each type are
+  // cached until a component is added or freed; activity is checked at every call.
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
-    for (auto& o : objects_) {
-      if (o->destroyed_ || !o->inScene_ || (!includeInactive && !o->activeInHierarchy_)) continue;
-      if (T* t = o->getComponent<T>()) return t;
-    }
+    for (const auto& e : typeCache<T>())
+      if (findable(e.component, includeInactive)) return static_cast<T*>(e.cast);
     return nullptr;
   }
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& o : objects_) {
-      if (o->destroyed_ || !o->inScene_ || (!includeInactive && !o->activeInHierarchy_)) continue;
-      for (T* t : o->getComponents<T>()) out.push_back(t);
-    }
+    for (const auto& e : typeCache<T>())
+      if (findable(e.component, includeInactive)) out.push_back(static_cast<T*>(e.cast));
     return out;
   }
   // Root objects in creation order (persistent ones included).
@@ -153,6 +152,33 @@ class Engine {
     std::unique_ptr<EngineModule> module;
   };
 
+  struct TypeCacheEntry {
+    Component* component;
+    void* cast;  // the component as the cached type
+  };
+  struct TypeCache {
+    uint64_t generation = 0;
+    std::vector<TypeCacheEntry> entries;
+  };
+  template <class T>
+  const std::vector<TypeCacheEntry>& typeCache() const {
+    TypeCache& cache = typeCaches_[std::type_index(typeid(T))];
+    if (cache.generation != componentGeneration_) {
+      cache.entries.clear();
+      for (auto& o : objects_)
+        for (auto& c : o->components_)
+          if (T* t = dynamic_cast<T*>(c.get())) cache.entries.push_back({c.get(), t});
+      cache.generation = componentGeneration_;
+    }
+    return cache.entries;
+  }
+  static bool findable(const Component* c, bool includeInactive) {
+    const GameObject* o = c->owner_;
+    return !c->destroyed_ && !o->destroyed_ && o->inScene_ &&
+           (includeInactive || o->activeInHierarchy_);
+  }
+  void componentsChanged() { ++componentGeneration_; }
+
   void eachModule(void (EngineModule::*hook)(Engine&));
   void registerComponent(Component* c);
   void queueStart(Component* c);
@@ -184,6 +210,8 @@ class Engine {
   std::vector<GameObject*> built_;
   int buildDepth_ = 0;
   int contentErrors_ = 0;
+  uint64_t componentGeneration_ = 1;
+  mutable std::unordered_map<std::type_index, TypeCache> typeCaches_;
   bool listsDirty_ = false;
   Engine* previous_ = nullptr;
 };

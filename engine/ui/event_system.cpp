@@ -1,5 +1,7 @@
 #include "engine/ui/event_system.h"
 
+#include "engine/ui/ui_screen.h"
+
 #include "engine/render/renderer.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
@@ -20,7 +22,10 @@ EventSystem::~EventSystem() {
 }
 
 void EventSystem::submitUi(UiBatch& batch) {
-  if (engine_) buildUiBatch(*engine_, batch);
+  if (!engine_) return;
+  buildUiBatch(*engine_, batch);
+  layoutFresh_ = true;
+  layoutScreen_ = uiScreenSize(*engine_);
 }
 
 EventSystem* EventSystem::of(Engine& engine) {
@@ -44,8 +49,12 @@ void EventSystem::processInput(Engine& engine) {
   queued_.clear();
   text.insert(text.end(), queuedText_.begin(), queuedText_.end());
   queuedText_.clear();
-  // Layout first, so this frame's touches meet the rectangles of this frame's screen.
-  collectUi(engine, true);
+  // Layout first, so this frame's touches meet the rectangles of this frame's screen. With
+  // nothing to route, the layout the renderer left at the end of the last frame stands (no
+  // code runs in between), so the walk is skipped: it is most of a quiet frame's cost.
+  const bool fresh = layoutFresh_ && uiScreenSize(engine) == layoutScreen_;
+  layoutFresh_ = false;
+  if (!events.empty() || !text.empty() || !fresh) collectUi(engine, true);
   route(engine, events);
   routeText(engine, text);
 }

@@ -92,6 +92,9 @@ class EventSystem : public EngineModule, public UiDrawSource {
 
   Engine* engine_ = nullptr;
   Renderer* renderer_ = nullptr;  // the renderer this system draws through
+  // The renderer's walk at the end of the last frame laid the UI out for this screen size.
+  bool layoutFresh_ = false;
+  Vec2 layoutScreen_;
   std::vector<PointerEvent> queued_;
   std::vector<TextEvent> queuedText_;
   std::map<int, PointerState> pointers_;
