@@ -231,6 +231,25 @@ TEST_F(Lifecycle, FindsAndPersistentObjectsSurviveNothingElse) {
   EXPECT_TRUE(a->persistent());
 }
 
+TEST_F(Lifecycle, FindsByTypeFollowAddsDestroysAndActivity) {
+  GameObject* a = engine.createObject("a");
+  GameObject* b = engine.createObject("b");
+  probe(b, "b1");
+  EXPECT_EQ(engine.findObjectsOfType<Probe>().size(), 1u);
+  Probe* a1 = probe(a, "a1");  // an older object gains one: creation order still rules
+  ASSERT_EQ(engine.findObjectsOfType<Probe>().size(), 2u);
+  EXPECT_EQ(engine.findObjectsOfType<Probe>()[0], a1);
+  EXPECT_EQ(engine.findObjectOfType<Probe>(), a1);
+  a->setActive(false);
+  EXPECT_EQ(engine.findObjectsOfType<Probe>().size(), 1u);
+  EXPECT_EQ(engine.findObjectsOfType<Probe>(true).size(), 2u);
+  b->destroy();  // at once, before its memory goes at the end of the frame
+  EXPECT_EQ(engine.findObjectsOfType<Probe>(true).size(), 1u);
+  engine.step();
+  EXPECT_EQ(engine.findObjectsOfType<Probe>(true).size(), 1u);
+  EXPECT_EQ(engine.findObjectsOfType<Component>(true).size(), 1u);  // by base class too
+}
+
 TEST_F(Lifecycle, AppEventsReachActiveComponents) {
   struct App : Component {
     int paused = 0, focus = 0;
