@@ -95,12 +95,12 @@ std::shared_ptr<AudioClip> AudioClip::decode(const void* data, size_t size, std:
   std::string why;
   if (size >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0) {
     SDL_RWops* rw = SDL_RWFromConstMem(p, static_cast<int>(size));
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len))
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len))
       return fail(std::string("not a readable WAV file: ") + SDL_GetError());
-    bool ok = convert(spec.format, spec.channels, spec.freq, buf, len, clip->samples_, why);
+    bool ok = convert(wav.format, wav.channels, wav.freq, buf, len, clip->samples_, why);
     SDL_FreeWAV(buf);
     if (!ok) return fail(why);
   } else if (size >= 4 && std::memcmp(p, "OggS", 4) == 0) {
