@@ -1,8 +1,10 @@
 #include "game/compliance/http_util.h"
 
 #include <gtest/gtest.h>
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -101,19 +103,27 @@ TEST_F(HttpUtilTest, ValidateAndIpLookupAgainstTheDevServerGateway) {
   h->hostIP = server.url();
   eng::LogCapture log;
 
-  std::vector<bool> results;
+  // The three requests are in flight together and may complete in any order.
+  std::vector<std::optional<bool>> results(3);
+  int answered = 0;
+  auto answer = [&](size_t i) {
+    return [&, i](bool ok) {
+      results[i] = ok;
+      ++answered;
+    };
+  };
   // The devserver refuses a reused nonce, so two passes also prove each nonce fresh.
-  h->idcardValidate("11010519491231002X", "张三", [&](bool ok) { results.push_back(ok); });
-  h->idcardValidate("11010519491231002X", "张三", [&](bool ok) { results.push_back(ok); });
-  h->idcardValidate("110105194912310021", "张三", [&](bool ok) { results.push_back(ok); });
+  h->idcardValidate("11010519491231002X", "张三", answer(0));
+  h->idcardValidate("11010519491231002X", "张三", answer(1));
+  h->idcardValidate("110105194912310021", "张三", answer(2));
   std::optional<IpAddressData> data;
   int ipCalls = 0;
   h->ipAddress("127.0.0.1", [&](const std::optional<IpAddressData>& d) {
     ++ipCalls;
     data = d;
   });
-  ASSERT_TRUE(frameUntil([&] { return results.size() == 3 && ipCalls == 1; }));
-  EXPECT_EQ(results, (std::vector<bool>{true, true, false}));
+  ASSERT_TRUE(frameUntil([&] { return answered == 3 && ipCalls == 1; }));
+  EXPECT_EQ(results, (std::vector<std::optional<bool>>{true, true, false}));
   ASSERT_TRUE(data);
   EXPECT_EQ(data->city_id, "440300");
   EXPECT_EQ(data->city, "深圳");
