@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -130,12 +129,14 @@ int main(int argc, char** argv) {
   }
   if (scenes.empty()) {
     // Every level scene that ships, in the default order's sequence, then the others.
-    const std::regex levelName("Level[0-9]+");
+    auto isLevelName = [](const std::string& s) {
+      return s.size() > 5 && s.compare(0, 5, "Level") == 0 &&
+             std::all_of(s.begin() + 5, s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     std::vector<std::string> found;
     for (auto& e : fs::directory_iterator(assets / "scenes")) {
       std::string stem = e.path().stem().string();
-      if (e.path().extension() == ".json" && std::regex_match(stem, levelName))
-        found.push_back(stem);
+      if (e.path().extension() == ".json" && isLevelName(stem)) found.push_back(stem);
     }
     std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
       int ia = orderIndex(a), ib = orderIndex(b);

@@ -1,7 +1,9 @@
 // levelcheck over the shipped levels (every one is won by its solution and not by doing
 // nothing), and over broken copies, where it must say what is wrong.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -9,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -41,19 +42,36 @@ std::string read(const fs::path& p) {
   return s.str();
 }
 
+bool isLevelName(const std::string& s) {
+  return s.size() > 5 && s.compare(0, 5, "Level") == 0 &&
+         std::all_of(s.begin() + 5, s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A report line that starts with `start` and holds `part`, runs of spaces read as one.
+bool hasLine(const std::string& out, const std::string& start, const std::string& part) {
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::string squeezed;
+    for (char ch : line)
+      if (ch != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += ch;
+    if (squeezed.compare(0, start.size(), start) == 0 && squeezed.find(part) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 TEST(LevelCheck, EveryShippedLevelIsWonByItsSolutionAndNotByDoingNothing) {
   Check c = levelcheck("");
   EXPECT_EQ(c.status, 0) << c.out;
   // Each level scene shipped is checked both ways.
   for (auto& e : fs::directory_iterator(fs::path(BEAMHAND_ASSETS) / "scenes")) {
     std::string scene = e.path().stem().string();
-    if (!std::regex_match(scene, std::regex("Level[0-9]+"))) continue;
+    if (!isLevelName(scene)) continue;
     SCOPED_TRACE(scene);
     EXPECT_NE(c.out.find(scene + " "), std::string::npos) << c.out;
-    EXPECT_TRUE(std::regex_search(c.out, std::regex(scene + " +index +[0-9]+ +solution wins")))
-        << c.out;
-    EXPECT_TRUE(
-        std::regex_search(c.out, std::regex(scene + " +index +[0-9]+ +no touches: (none|fail)")))
+    EXPECT_TRUE(hasLine(c.out, scene + " index ", " solution wins")) << c.out;
+    EXPECT_TRUE(hasLine(c.out, scene + " index ", " no touches: none") ||
+                hasLine(c.out, scene + " index ", " no touches: fail"))
         << c.out;
   }
 }
@@ -84,9 +102,8 @@ TEST(LevelCheck, ASolutionThatDoesNotWinAndALevelWonByWaitingFail) {
 
   Check c = levelcheck("--assets " + dir.string() + " --frames 900");
   EXPECT_EQ(c.status, 1) << c.out;
-  EXPECT_TRUE(std::regex_search(c.out, std::regex("Level1 +FAIL +the solution does not win")))
-      << c.out;
-  EXPECT_TRUE(std::regex_search(c.out, std::regex("Level2 +FAIL +doing nothing wins"))) << c.out;
+  EXPECT_TRUE(hasLine(c.out, "Level1 FAIL ", "the solution does not win")) << c.out;
+  EXPECT_TRUE(hasLine(c.out, "Level2 FAIL ", "doing nothing wins")) << c.out;
   EXPECT_NE(c.out.find("2 level(s), 2 failing"), std::string::npos) << c.out;
   fs::remove_all(dir);
 }
