@@ -1,4 +1,5 @@
 #include "engine/platform/stored_settings.h"
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -315,8 +316,8 @@ TEST_F(StoredSettingsTest, EveryValueWhoseSetterReturnedSurvivesSigkill) {
     close(fds[0]);
     auto s = StoredSettings::open(file());
     for (int32_t i = 1;; ++i) {
-      bool ok = s->setInt("counter", i) && s->setFloat("f" + std::to_string(i), i * 0.25f) &&
-                s->setString("s" + std::to_string(i), "值" + std::to_string(i));
+      bool ok = s->setInt("counter", i) && s->setFloat(fmt::format("f{}", i), i * 0.25f) &&
+                s->setString(fmt::format("s{}", i), fmt::format("值{}", i));
       if (!ok) _exit(3);
       if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
     }
@@ -339,8 +340,8 @@ TEST_F(StoredSettingsTest, EveryValueWhoseSetterReturnedSurvivesSigkill) {
   EXPECT_GE(s->getInt("counter"), last);
   int missing = 0;
   for (int32_t i = 1; i <= last; ++i) {
-    if (s->getFloat("f" + std::to_string(i), -1) != i * 0.25f) ++missing;
-    if (s->getString("s" + std::to_string(i)) != "值" + std::to_string(i)) ++missing;
+    if (s->getFloat(fmt::format("f{}", i), -1) != i * 0.25f) ++missing;
+    if (s->getString(fmt::format("s{}", i)) != fmt::format("值{}", i)) ++missing;
   }
   EXPECT_EQ(missing, 0) << "of " << last << " reported values";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A level in miniature for the actors: the game's components and assets, physics, a floor,
 // a recording vibrator, and helpers to place the hero, his path and the shipped pieces.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -62,7 +63,7 @@ class ActorTest : public GameTest {
     eng::GameObject* path = engine.createObject(Man::kRunPathName);
     int i = 0;
     for (float x : xs) {
-      eng::GameObject* p = engine.createObject("P" + std::to_string(i++), path);
+      eng::GameObject* p = engine.createObject(fmt::format("P{}", i++), path);
       p->transform().setPosition({x, 0, 0});
     }
     return path;

@@ -1,4 +1,5 @@
 #include "game/compliance/aes_util.h"
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -69,9 +70,9 @@ TEST_F(AesUtilTest, RoundTripsAndPassesBlankAndUndecryptableInputThrough) {
   EXPECT_TRUE(log.contains("kvt AesUtil: 加密内容为空"));
   EXPECT_EQ(AesUtil::decryptWithAES(""), "");
   // Not Base64; Base64 of a partial block; a whole block that is no valid padding; quotes.
-  for (std::string junk :
-       {std::string("<html>502 Bad Gateway</html>"), std::string("YWJj"),
-        std::string("AAAAAAAAAAAAAAAAAAAAAA=="), "\"" + AesUtil::encryptWithAES("x") + "\""}) {
+  for (std::string junk : {std::string("<html>502 Bad Gateway</html>"), std::string("YWJj"),
+                           std::string("AAAAAAAAAAAAAAAAAAAAAA=="),
+                           fmt::format("\"{}\"", AesUtil::encryptWithAES("x"))}) {
     log.clear();
     EXPECT_EQ(AesUtil::decryptWithAES(junk), junk);
     EXPECT_TRUE(log.contains("kvt AesUtil: 解密失败")) << junk;
