@@ -316,28 +316,25 @@ int Engine::objectCount() const {
   return n;
 }
 
-void Engine::setApplicationPaused(bool paused) {
-  for (auto& o : std::vector<GameObject*>([&] {
-         std::vector<GameObject*> v;
-         for (auto& x : objects_) v.push_back(x.get());
-         return v;
-       }()))
+// Over a snapshot: a hook may create or destroy objects (freed only at the end of the frame).
+void Engine::eachActiveComponent(const std::function<void(Component&)>& fn) {
+  std::vector<GameObject*> snapshot;
+  snapshot.reserve(objects_.size());
+  for (auto& o : objects_) snapshot.push_back(o.get());
+  for (GameObject* o : snapshot)
     if (!o->destroyed_ && o->activeInHierarchy_)
       for (size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
-        if (c->isActiveAndEnabled()) c->onApplicationPause(paused);
+        if (c->isActiveAndEnabled()) fn(*c);
       }
 }
 
+void Engine::setApplicationPaused(bool paused) {
+  eachActiveComponent([paused](Component& c) { c.onApplicationPause(paused); });
+}
+
 void Engine::setApplicationFocus(bool focused) {
-  std::vector<GameObject*> v;
-  for (auto& x : objects_) v.push_back(x.get());
-  for (GameObject* o : v)
-    if (!o->destroyed_ && o->activeInHierarchy_)
-      for (size_t i = 0; i < o->components_.size(); ++i) {
-        Component* c = o->components_[i].get();
-        if (c->isActiveAndEnabled()) c->onApplicationFocus(focused);
-      }
+  eachActiveComponent([focused](Component& c) { c.onApplicationFocus(focused); });
 }
 
 void Engine::reportContentError(const std::string& message) {

@@ -8,6 +8,7 @@
 //   end of the frame -> web pumps and the main-thread queue -> pending destroys ->
 //   pending scene load -> render.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -180,6 +181,7 @@ class Engine {
   void componentsChanged() { ++componentGeneration_; }
 
   void eachModule(void (EngineModule::*hook)(Engine&));
+  void eachActiveComponent(const std::function<void(Component&)>& fn);
   void registerComponent(Component* c);
   void queueStart(Component* c);
   void runStarts();

@@ -140,6 +140,10 @@ void castRay(btBroadphaseInterface& broadphase, Vec3 origin, Vec3 direction, flo
   }
 }
 
+bool hitsTriggers(QueryTriggers triggers, bool projectDefault) {
+  return triggers == QueryTriggers::UseGlobal ? projectDefault : triggers == QueryTriggers::Collide;
+}
+
 RaycastHit makeHit(const RayHitRecord& r, Vec3 origin, Vec3 unit, float length) {
   RaycastHit h;
   h.distance = r.fraction * length;
@@ -160,8 +164,7 @@ bool nearer(const RaycastHit& a, const RaycastHit& b) {
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggers triggers) {
   prepareQuery();
-  bool hitTriggers = triggers == QueryTriggers::UseGlobal ? settings_.queriesHitTriggers
-                                                          : triggers == QueryTriggers::Collide;
+  bool hitTriggers = hitsTriggers(triggers, settings_.queriesHitTriggers);
   std::vector<RayHitRecord> records;
   float length;
   Vec3 unit;
@@ -181,8 +184,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                                  uint32_t layerMask, QueryTriggers triggers) {
   prepareQuery();
-  bool hitTriggers = triggers == QueryTriggers::UseGlobal ? settings_.queriesHitTriggers
-                                                          : triggers == QueryTriggers::Collide;
+  bool hitTriggers = hitsTriggers(triggers, settings_.queriesHitTriggers);
   std::vector<RayHitRecord> records;
   float length;
   Vec3 unit;

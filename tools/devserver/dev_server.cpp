@@ -164,15 +164,21 @@ struct Server::Impl {
     return j;
   }
 
-  void onIdCheck(const httplib::Request& req, httplib::Response& res) {
-    if (applyFaults(req, res)) return;
+  // The plaintext of a verification body, or a 400 answer already set.
+  std::optional<std::string> decryptOrRefuse(const httplib::Request& req, httplib::Response& res) {
     auto plain = decrypt(req.body);
     if (!plain) {
       res.status = 400;
       res.set_content("undecryptable body", "text/plain; charset=utf-8");
       eng::logInfo("POST {} -> HTTP 400 undecryptable body", req.path);
-      return;
     }
+    return plain;
+  }
+
+  void onIdCheck(const httplib::Request& req, httplib::Response& res) {
+    if (applyFaults(req, res)) return;
+    auto plain = decryptOrRefuse(req, res);
+    if (!plain) return;
     std::string why;
     auto body = readVerificationBody(*plain, {"pkg", "channel", "version", "idCard", "name"}, why);
     Json reply;
@@ -193,13 +199,8 @@ struct Server::Impl {
 
   void onIpCheck(const httplib::Request& req, httplib::Response& res) {
     if (applyFaults(req, res)) return;
-    auto plain = decrypt(req.body);
-    if (!plain) {
-      res.status = 400;
-      res.set_content("undecryptable body", "text/plain; charset=utf-8");
-      eng::logInfo("POST {} -> HTTP 400 undecryptable body", req.path);
-      return;
-    }
+    auto plain = decryptOrRefuse(req, res);
+    if (!plain) return;
     std::string why;
     auto body = readVerificationBody(*plain, {"pkg", "channel", "version"}, why);
     Json reply;
