@@ -34,6 +34,7 @@
 #include "game/tools/hand_deal_ice.h"
 #include "game/tools/hand_deal_move.h"
 #include "game/tools/hand_deal_scale.h"
+#include "game/tools/hand_ice.h"
 #include "game/tools/hand_move.h"
 #include "game/tools/hand_scale.h"
 #include "game/ui/buttons/button_base.h"
@@ -78,6 +79,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<HandDealIce>("HandDealIce");
   registry.add<HandMove>("HandMove");
   registry.add<HandScale>("HandScale");
+  registry.add<HandIce>("HandIce");
   registry.add<GuideHelp>("GuideHelp");
   registry.add<Velk_Laser_new1>("Velk_Laser_new1");
   registry.add<Velk_Laser_gameLaser>("Velk_Laser_gameLaser");

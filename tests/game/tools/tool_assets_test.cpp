@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/tools/hand_ice.h"
+#include "game/tools/hand_move.h"
+#include "game/tools/hand_scale.h"
+#include "tests/game/tools/tool_fixture.h"
+
+namespace game::test {
+namespace {
+
+using ToolAssetsTest = ToolTest;
+
+// The level controller loads "Hand/Hand" + the upper-case kind, the video scenes' buttons
+// pass mixed-case suffixes; both must reach the same tool, with its anchor under its model.
+TEST_F(ToolAssetsTest, EveryToolNameReachesItsToolWithAnAnchorAndABeam) {
+  struct Case {
+    const char* path;
+    bool (*isRight)(Hand*);
+  };
+  const Case cases[] = {
+      {"Hand/HandMOVE", [](Hand* h) { return dynamic_cast<HandMove*>(h) != nullptr; }},
+      {"Hand/HandMove", [](Hand* h) { return dynamic_cast<HandMove*>(h) != nullptr; }},
+      {"Hand/HandSCALE", [](Hand* h) { return dynamic_cast<HandScale*>(h) != nullptr; }},
+      {"Hand/HandScale", [](Hand* h) { return dynamic_cast<HandScale*>(h) != nullptr; }},
+      {"Hand/HandICE", [](Hand* h) { return dynamic_cast<HandIce*>(h) != nullptr; }},
+      {"Hand/HandIce", [](Hand* h) { return dynamic_cast<HandIce*>(h) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    eng::GameObject* go = eng::instantiatePrefab(engine, c.path);
+    ASSERT_NE(go, nullptr);
+    Hand* h = go->getComponent<Hand>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(c.isRight(h));
+    EXPECT_NE(go->transform().find("Model/ShootAnchor"), nullptr);
+    EXPECT_NE(h->animator.get(), nullptr);
+    go->destroy();
+    frames(1);
+  }
+}
+
+}  // namespace
+}  // namespace game::test
