@@ -7,12 +7,14 @@
 #include "game/actors/effects/layer_with_canvas.h"
 #include "game/actors/effects/velk_laser2_new.h"
 #include "game/actors/effects/velk_laser_new1.h"
+#include "game/actors/enemy1.h"
 #include "game/actors/lock.h"
 #include "game/actors/man.h"
 #include "game/actors/mover.h"
 #include "game/actors/spinner.h"
 #include "game/actors/spring.h"
 #include "game/actors/thorn.h"
+#include "game/actors/water.h"
 #include "game/data/coin_manager.h"
 #include "game/data/coin_ui.h"
 #include "game/level_play/base_controller.h"
@@ -73,6 +75,8 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<Move>("Move");
   registry.add<CRotate>("CRotate");
   registry.add<Roate1>("Roate1");
+  registry.add<Enemy1>("Enemy1");
+  registry.add<Water>("Water");
   registry.addAbstract<Hand>("Hand");
   registry.add<HandDealMove>("HandDealMove");
   registry.add<HandDealScale>("HandDealScale");

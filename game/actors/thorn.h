@@ -1,5 +1,6 @@
 #pragma once
-// Spikes: a hero whose body bumps into them dies (with blood). Nothing else reacts.
+// Spikes: a hero or a guard whose body bumps into them dies (with blood). Nothing else
+// reacts.
 //
 // Prefab "Level/Thorns": six red spikes on a grey base, one solid BoxCollider 1.8 x 0.3 on
 // "Default"; no fields.

@@ -1,0 +1,56 @@
+#pragma once
+// The guard of normal levels. Every frame, until it has fired or is dead, it looks along the
+// horizontal line through its muzzle, right and then left; when the first thing on that line
+// is the hero it turns to him and fires its beam once, which kills him at once. The ice tool
+// freezes it (toIce); hazards kill it (die).
+//
+// Prefab "Level/Enemy1": the root, tagged "Enemy" on layer "ENEMY", origin at its middle
+// (stand it 0.8 above the floor), carries Enemy1, an Animator ("Level/Enemy1Anim": Idle,
+// Shoot, Ice), a CapsuleCollider 1.6 high and a Rigidbody held in z and every rotation. The
+// muzzle "Gun/Muzzle" lies inside the capsule, so the guard's own body never hides the hero.
+// Children "Ice" and "Blood" are hidden; "Gun/Muzzle/Laser" is the inactive beam.
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "game/tools/hand_deal_ice.h"
+
+namespace eng {
+template <class T>
+class Fields;
+}
+class Man;
+class Velk_Laser2_Enemy;
+
+class Enemy1 : public HandDealIce {
+ public:
+  static constexpr double kLaserDissolveDelay = 0.5;
+
+  float bulletSpeed = 30.0f;  // kept for data; nothing reads it
+  eng::Ref<eng::GameObject> shootAnchor;
+  eng::Ref<eng::GameObject> ice;
+  eng::Ref<eng::GameObject> blood;
+  eng::Ref<Velk_Laser2_Enemy> laser;
+  eng::Ref<eng::Animator> animator;
+  bool isDead = false;
+  bool shooted = false;
+
+  Enemy1();
+  static void describe(eng::Fields<Enemy1>& f);
+
+  void shoot(eng::GameObject& target);
+  void toIce() override;
+  void die(bool showBlood);
+  // Killed by water: dead like die(true), but the body and its collider stay, so the
+  // remains float like any body in the pool.
+  void drown();
+
+  bool frozen() const { return frozen_; }
+
+  void awake() override;
+  void update() override;
+
+ private:
+  // The hero when he is the first thing along `dir` from the muzzle.
+  Man* seen(eng::Vec3 from, eng::Vec3 dir) const;
+  void markDead(bool showBlood);
+  bool frozen_ = false;
+};

@@ -1,0 +1,135 @@
+#include "game/actors/enemy1.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "game/actors/effects/velk_laser2_new.h"
+#include "game/actors/man.h"
+#include "tests/game/actors/actor_fixture.h"
+
+namespace {
+
+using game::test::ActorTest;
+
+class Enemy1Test : public ActorTest {
+ protected:
+  // The shipped guard standing on the floor at x.
+  Enemy1* guard(float x) {
+    eng::GameObject* go = place("Level/Enemy1", {x, 0.81f, 0});
+    return go ? go->getComponent<Enemy1>() : nullptr;
+  }
+};
+
+TEST_F(Enemy1Test, FiresOnceAtTheHeroOnEitherSideTurningToHimFirst) {
+  struct Case {
+    float heroX;
+    float yaw;
+  };
+  for (Case c : {Case{4, 90}, Case{-5, -90}}) {
+    SCOPED_TRACE(c.heroX);
+    floor();
+    Man* man = hero(c.heroX);
+    Enemy1* e = guard(0);
+    ASSERT_TRUE(man && e);
+    frames(1);
+    EXPECT_TRUE(e->shooted) << "fires in the first frame the hero is on its line";
+    EXPECT_FALSE(e->isDead);
+    EXPECT_FLOAT_EQ(yaw(e->gameObject()), c.yaw);
+    EXPECT_TRUE(man->dead());
+    EXPECT_TRUE(man->blood->activeSelf());
+    Velk_Laser2_Enemy* beam = e->laser.get();
+    ASSERT_TRUE(beam);
+    EXPECT_TRUE(beam->gameObject().activeInHierarchy());
+    // Measured from the muzzle before the recoil clip pulled the gun back a little.
+    EXPECT_NEAR(beam->MaxLength,
+                eng::distance(beam->transform().position(), man->transform().position()), 0.05f);
+    // The beam points where the guard now faces.
+    EXPECT_NEAR(beam->transform().forward().x, c.yaw > 0 ? 1.0f : -1.0f, 1e-4f);
+    EXPECT_EQ(e->animator->currentStateName(), "Shoot");
+
+    // Once in its life: a second hero on the line is left alone.
+    Man* second = hero(c.heroX * 1.5f);
+    frames(secondsToFrames(0.4));
+    EXPECT_FALSE(second->dead());
+    EXPECT_FALSE(beam->startDissovle);
+    frames(secondsToFrames(0.2));
+    EXPECT_TRUE(beam->startDissovle) << "the beam dissolves 0.5 s after the shot";
+    frames(secondsToFrames(1.5));
+    EXPECT_FALSE(e->laser) << "the dissolved beam is put away";
+    for (eng::GameObject* r : engine.roots()) r->destroy();
+    frames(1);
+  }
+}
+
+TEST_F(Enemy1Test, OnlyTheFirstThingOnTheLineCounts) {
+  floor();
+  Man* man = hero(5);
+  eng::GameObject* box = crate("Crate", {2.5f, 0.5f, 0}, {0.8f, 1, 0.8f});
+  Enemy1* e = guard(0);
+  frames(30);
+  EXPECT_FALSE(e->shooted) << "the crate hides the hero";
+  EXPECT_FALSE(man->dead());
+  box->destroy();
+  frames(1);
+  EXPECT_TRUE(e->shooted);
+  EXPECT_TRUE(man->dead());
+}
+
+TEST_F(Enemy1Test, AHeroAboveTheGuardIsNotOnItsLine) {
+  floor();
+  wall("Shelf", {0, 2.4f, 0}, {2, 0.2f, 2});
+  Man* man = hero(0);
+  man->transform().setPosition({0, 2.51f, 0});
+  Enemy1* e = guard(0);
+  frames(30);
+  EXPECT_FALSE(e->shooted);
+  EXPECT_FALSE(man->dead());
+}
+
+TEST_F(Enemy1Test, AFrozenOrKilledGuardNeverFires) {
+  floor();
+  Enemy1* frozen = guard(-3);
+  Enemy1* killed = guard(3);
+  Enemy1* cleanKill = guard(8);
+  frames(1);
+  frozen->toIce();
+  frozen->toIce();  // the ice tool repeats it on every drag
+  killed->die(true);
+  cleanKill->die(false);
+  EXPECT_TRUE(frozen->isDead && killed->isDead && cleanKill->isDead);
+  EXPECT_TRUE(frozen->ice->activeSelf());
+  EXPECT_EQ(frozen->getComponent<eng::Collider>(), nullptr);
+  EXPECT_EQ(frozen->getComponent<eng::Rigidbody>(), nullptr);
+  EXPECT_TRUE(killed->blood->activeSelf());
+  EXPECT_FALSE(cleanKill->blood->activeSelf());
+  EXPECT_FALSE(killed->getComponent<eng::Collider>()->enabled());
+  EXPECT_EQ(killed->getComponent<eng::Rigidbody>(), nullptr);
+  EXPECT_FALSE(killed->animator->enabled());
+  EXPECT_EQ(vibrator.durations(), (std::vector<int>{20, 20})) << "only deaths vibrate";
+  frames(1);
+  EXPECT_EQ(frozen->animator->currentStateName(), "Ice");
+
+  // The hero between them walks the line; none of the three looks any more.
+  Man* man = hero(0);
+  frames(30);
+  EXPECT_FALSE(man->dead());
+  EXPECT_FALSE(frozen->shooted || killed->shooted || cleanKill->shooted);
+  // The frozen figure stays where it was, no longer colliding.
+  EXPECT_NEAR(frozen->transform().position().y, 0.81f, 0.02f);
+}
+
+TEST_F(Enemy1Test, ThornsKillAGuardWithBlood) {
+  floor();
+  place("Level/Thorns", {0, 0, 0});
+  Enemy1* e = guard(0);
+  e->transform().setPosition({0, 1.4f, 0});
+  frames(40);
+  EXPECT_TRUE(e->isDead);
+  EXPECT_TRUE(e->blood->activeSelf());
+  EXPECT_EQ(e->getComponent<eng::Rigidbody>(), nullptr);
+  EXPECT_FALSE(e->shooted);
+}
+
+}  // namespace
