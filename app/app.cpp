@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/files.h"
+#include "engine/platform/guarded_read.h"
 #include "engine/platform/input.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/stored_settings.h"
@@ -34,11 +35,13 @@ bool loadSettings(eng::Engine& engine, const fs::path& assets, const Options& o)
     std::fprintf(stderr, "settings: %s\n", err->message().c_str());
     return false;
   }
+  eng::configureReadLimits(engine.settings());
   if (!o.settings.empty()) {
     if (auto err = engine.settings().load(o.settings)) {
       std::fprintf(stderr, "settings: %s\n", err->message().c_str());
       return false;
     }
+    eng::configureReadLimits(engine.settings());
   }
   return true;
 }

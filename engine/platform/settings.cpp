@@ -11,17 +11,12 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/guarded_read.h"
 
 namespace eng {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 const char* typeName(const Json& v) {
   switch (v.type()) {
@@ -41,16 +36,6 @@ const char* typeName(const Json& v) {
     default:
       return "null";
   }
-}
-
-// nlohmann prefixes its messages with an id the reader has no use for.
-std::string cleanReason(const char* what) {
-  std::string s = what;
-  if (!s.empty() && s[0] == '[') {
-    size_t end = s.find("] ");
-    if (end != std::string::npos) s.erase(0, end + 2);
-  }
-  return s;
 }
 
 // A float with no fraction, inside [lo, hi], read as an integer.
@@ -80,31 +65,13 @@ void flatten(const Json& obj, const std::string& prefix, std::vector<Flat>& out)
 
 }  // namespace
 
-bool isSecretName(std::string_view name) {
-  std::string n = lower(name);
-  for (const char* word : {"key", "secret", "passphrase", "iv", "password", "token"}) {
-    if (n.find(word) != std::string::npos) return true;
-  }
-  return false;
-}
-
 std::optional<SettingsError> Settings::load(const std::filesystem::path& file) {
   std::string name = file.string();
-  std::error_code ec;
-  auto status = std::filesystem::status(file, ec);
-  if (!std::filesystem::exists(status)) return SettingsError{name, "no such file"};
-  if (std::filesystem::is_directory(status)) return SettingsError{name, "is a directory"};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return SettingsError{name, std::string("cannot open: ") + std::strerror(errno)};
-  std::stringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return SettingsError{name, "cannot read"};
-
   Json root;
-  try {
-    root = Json::parse(buf.str(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const Json::exception& e) {
-    return SettingsError{name, "not valid JSON: " + cleanReason(e.what())};
+  if (auto e = readJsonFile(file, InputKind::Settings, root, {.ignoreComments = true})) {
+    if (e->line == 0) return SettingsError{name, e->reason};
+    return SettingsError{name, "line " + std::to_string(e->line) + ", byte " +
+                                   std::to_string(e->byte) + ": " + e->reason};
   }
   if (!root.is_object()) {
     return SettingsError{name,
@@ -166,8 +133,8 @@ void Settings::wrongType(std::string_view key, const Entry& e, const char* wante
   if (isSecretName(key)) {
     shown = "(hidden)";
   } else {
-    shown = e.type == Entry::Type::String ? Json(e.text).dump() : e.text;
-    if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+    shown = e.type == Entry::Type::String ? boundedQuote(e.text, 77) : e.text;
+    if (e.type != Entry::Type::String && shown.size() > 80) shown = shown.substr(0, 77) + "...";
   }
   logError("settings: {}: \"{}\" = {} is not {}; using the default", e.source, key, shown, wanted);
 }

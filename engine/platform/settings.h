@@ -15,8 +15,7 @@
 
 namespace eng {
 
-// True for names whose values must never reach a log: they contain key, secret, passphrase,
-// iv, password or token (any case).
+// Names whose values never reach a log; defined with the guarded reader (guarded_read.h).
 bool isSecretName(std::string_view name);
 
 struct SettingsError {

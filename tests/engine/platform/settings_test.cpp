@@ -167,5 +167,32 @@ TEST(Settings, SetOverridesAndRemoves) {
   EXPECT_EQ(s.getInt("b", 4), 4);
 }
 
+// Files that once crashed the reader or leaked a secret through its error.
+TEST(Settings, HostileFilesAreRefusedWithoutCrashOrSecret) {
+  test::TempDir dir;
+  Settings s;
+  s.set("keep", 1);
+  struct Case {
+    std::filesystem::path file;
+    const char* reason;
+  } cases[] = {
+      {dir.write("deep.json", "{\"a\": " + std::string(3000, '[') + std::string(3000, ']') + "}"),
+       "deeper than 64"},
+      {dir.write("secret.json",
+                 "{\n  \"keep\": 2,\n  \"gateway.app_secret\": \"devGatewaySecret01"),
+       "line 3"},
+      {dir.write("big.json", "{\"pad\": \"" + std::string(1024 * 1024, 'x') + "\"}"),
+       "larger than the limit"},
+  };
+  for (const auto& c : cases) {
+    auto err = s.load(c.file);
+    ASSERT_TRUE(err) << c.file;
+    EXPECT_NE(err->reason.find(c.reason), std::string::npos) << err->reason;
+    EXPECT_EQ(err->message().find("devGateway"), std::string::npos) << err->message();
+    EXPECT_LT(err->message().size(), 300u);
+  }
+  EXPECT_EQ(s.getInt("keep"), 1);
+}
+
 }  // namespace
 }  // namespace eng
