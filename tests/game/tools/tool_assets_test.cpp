@@ -12,6 +12,9 @@ namespace {
 
 using ToolAssetsTest = ToolTest;
 
+const eng::Vec3 kAnchorAtRest{0, 4.5f + 1.6f * (0.12f * 0.76604f - 0.58f * 0.64279f),
+                              -1.5f + 1.6f * (0.12f * 0.64279f + 0.58f * 0.76604f)};
+
 // The level controller loads "Hand/Hand" + the upper-case kind, the video scenes' buttons
 // pass mixed-case suffixes; both must reach the same tool, with its anchor under its model.
 TEST_F(ToolAssetsTest, EveryToolNameReachesItsToolWithAnAnchorAndABeam) {
@@ -34,7 +37,10 @@ TEST_F(ToolAssetsTest, EveryToolNameReachesItsToolWithAnAnchorAndABeam) {
     Hand* h = go->getComponent<Hand>();
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(c.isRight(h));
-    EXPECT_NE(go->transform().find("Model/ShootAnchor"), nullptr);
+    eng::Transform* anchor = go->transform().find("Model/ShootAnchor");
+    ASSERT_NE(anchor, nullptr);
+    // Recorded solutions were made with the beam starting here; a new hand look must not move it.
+    EXPECT_LT(eng::distance(anchor->position(), kAnchorAtRest), 1e-4f);
     EXPECT_NE(h->animator.get(), nullptr);
     go->destroy();
     frames(1);
