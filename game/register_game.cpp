@@ -21,7 +21,7 @@
 #include "game/level_play/dont_destroy.h"
 #include "game/level_play/game_controller.h"
 #include "game/level_play/hand_btn_status.h"
-#include "game/level_play/loading_controller.h"
+#include "game/startup/loading_controller.h"
 #include "game/level_play/scene_anim_cover_manager.h"
 #include "game/level_play/splash.h"
 #include "game/localization/button_language.h"

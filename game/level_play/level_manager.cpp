@@ -27,14 +27,23 @@ std::string LevelManager::currentLevelSceneName() {
   return sceneNameForIndex(PrefManager::getCurrentLevel());
 }
 
+std::string LevelManager::playableScene(const std::string& scene) {
+  eng::Engine* engine = eng::Engine::current();
+  if (!engine || engine->scenes().sceneExists(scene)) return scene;
+  engine->reportContentError("kvt LevelManager: level scene '" + scene + "' of stored index " +
+                             std::to_string(PrefManager::getCurrentLevel()) +
+                             " is not shipped; playing " + kFallbackScene);
+  return kFallbackScene;
+}
+
 void LevelManager::goToCurrentLevel(bool checkBonus) {
   (void)checkBonus;
-  std::string scene = currentLevelSceneName();
   eng::Engine* engine = eng::Engine::current();
   if (!engine) {
-    eng::logError("kvt LevelManager: no engine running; cannot load {}", scene);
+    eng::logError("kvt LevelManager: no engine running; cannot load {}", currentLevelSceneName());
     return;
   }
+  std::string scene = playableScene(currentLevelSceneName());
   if (SceneAnimCoverManager* cover = SceneAnimCoverManager::Instance()) {
     cover->LoadScene(scene);
     return;

@@ -22,6 +22,10 @@ class LevelManager {
   static std::string sceneNameForIndex(int index);
   // The scene of the stored index; the game start loads it directly.
   static std::string currentLevelSceneName();
+  // `scene` when the running engine ships it; otherwise a logged content error and Level1,
+  // which always ships (a remote order may name a scene this build lacks, even its first).
+  static std::string playableScene(const std::string& scene);
+  static constexpr const char* kFallbackScene = "Level1";
 
  private:
   LevelManager() = default;

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/network.h"
 #include "game/data/pref_manager.h"
 #include "game/level_play/level_manager.h"
-#include "game/level_play/loading_controller.h"
 #include "game/level_play/splash.h"
+#include "game/startup/loading_controller.h"
 #include "sdk/analytics/game_analytics.h"
 #include "tests/game/level_play/level_fixture.h"
 
@@ -84,12 +85,10 @@ TEST_F(CoverTest, DialogsOpenOverTheOldSceneAreClosedBeforeTheLoad) {
 }
 
 TEST_F(CoverTest, AMissingTargetLogsUncoversOverTheCurrentSceneAndReplayStillWorks) {
-  PrefManager::setCurrentLevel(4);
   enter("Level5");
   GameController* level5 = gc();
-  level5->onWin();  // the win asks for the next level, which is not there
   eng::LogCapture log;
-  ASSERT_GT(framesUntil([&] { return cover()->isAnimating; }), 0) << "the payout's end";
+  cover()->LoadScene("Level6");
   ASSERT_GT(untilIdle(), 0);
   EXPECT_TRUE(log.contains("does not exist")) << log.text();
   EXPECT_EQ(engine.scenes().activeSceneName(), "Level5");
@@ -101,6 +100,20 @@ TEST_F(CoverTest, AMissingTargetLogsUncoversOverTheCurrentSceneAndReplayStillWor
   frames(1);
   EXPECT_NE(gc(), level5);
   EXPECT_EQ(engine.scenes().activeSceneName(), "Level5");
+}
+
+TEST_F(CoverTest, ANextLevelThatIsNotShippedPlaysLevel1AndCountsAContentError) {
+  PrefManager::setCurrentLevel(4);
+  enter("Level5");
+  gc()->onWin();  // the win stores index 5, whose scene Level6 is not there
+  eng::LogCapture log;
+  ASSERT_GT(framesUntil([&] { return cover()->isAnimating; }), 0) << "the payout's end";
+  ASSERT_GT(untilIdle(), 0);
+  EXPECT_EQ(engine.scenes().activeSceneName(), "Level1");
+  EXPECT_TRUE(log.contains("level scene 'Level6' of stored index 5 is not shipped; playing Level1"))
+      << log.text();
+  EXPECT_EQ(engine.contentErrors(), 1);
+  EXPECT_EQ(PrefManager::getCurrentLevel(), 5) << "progress is kept";
 }
 
 TEST_F(CoverTest, AnUnreadableTargetKeepsTheCurrentSceneAndClearsTheCover) {
@@ -127,13 +140,16 @@ TEST_F(CoverTest, TheSplashHandsOverToLoadingAfterOneSecondAndLoadingToTheStored
     lc->DontDestroy = persistent;
   };
   PrefManager::setCurrentLevel(4);
+  eng::ScopedNetworkReachability offline(false);
   ASSERT_TRUE(engine.scenes().loadSceneNow("Splash"));
   int toLoading = framesUntil([&] { return engine.scenes().activeSceneName() == "Loading"; });
   EXPECT_GE(toLoading, 59);
   EXPECT_LE(toLoading, 62);
   EXPECT_TRUE(sdk::GameAnalytics::initialized());
   int toLevel = framesUntil([&] { return engine.scenes().activeSceneName() == "Level5"; });
-  EXPECT_EQ(toLevel, 1) << "directly, without the cover";
+  // The loading scene's one-second minimum, then directly, without the cover.
+  EXPECT_GE(toLevel, 60);
+  EXPECT_LE(toLevel, 62);
   ASSERT_TRUE(cover());
   EXPECT_FALSE(cover()->isAnimating);
 }
