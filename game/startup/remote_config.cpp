@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/core/log.h"
+#include "engine/platform/guarded_read.h"
 #include "engine/platform/json_record.h"
-#include "game/startup/file_helper.h"
 #include "game/startup/path_helper.h"
 
 namespace {
@@ -31,9 +31,14 @@ const std::vector<int>& RemoteConfig::defaultBonusOrder() {
 }
 
 std::optional<RemoteConfig> RemoteConfig::parse(std::string_view text, std::string_view source) {
+  nlohmann::json json;
+  if (auto err = eng::parseJson(text, std::string(source), json)) {
+    eng::logError("kvt RemoteConfig: {}", err->message());
+    return std::nullopt;
+  }
   RemoteConfig config;
   std::vector<std::string> errors;
-  bool ok = eng::readRecord(text, config, &errors);
+  bool ok = eng::readRecord(json, config, &errors);
   for (const auto& e : errors) eng::logError("kvt RemoteConfig {}: {}", source, e);
   if (!ok) return std::nullopt;
   return config;
@@ -42,7 +47,13 @@ std::optional<RemoteConfig> RemoteConfig::parse(std::string_view text, std::stri
 void RemoteConfig::init() {
   const auto& file = PathHelper::CACHE_REMOTE_CONFIG_FILE();
   std::optional<RemoteConfig> cached;
-  if (auto text = FileHelper::readAllText(file)) cached = parse(*text, file.string());
+  std::string text;
+  if (auto err = eng::readInputFile(file, eng::InputKind::RemoteCache, text)) {
+    if (err->code != eng::ReadError::Code::Missing)
+      eng::logError("kvt RemoteConfig: {}", err->message());
+  } else {
+    cached = parse(text, file.string());
+  }
   held() = std::make_unique<RemoteConfig>(cached ? std::move(*cached) : RemoteConfig{});
 }
 
