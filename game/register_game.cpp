@@ -28,6 +28,7 @@
 #include "game/localization/localization_image.h"
 #include "game/localization/localization_text.h"
 #include "game/monetisation/ads_manager.h"
+#include "game/monetisation/help_manager.h"
 #include "game/monetisation/no_ads_tips.h"
 #include "game/startup/analytics_imp.h"
 #include "game/startup/local_notification_manager.h"
@@ -111,4 +112,5 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<DialogBonus>("DialogBonus");
   registry.add<AdsManager>("AdsManager");
   registry.add<NoAdsTips>("NoAdsTips");
+  registry.add<HelpManager>("HelpManager");
 }

@@ -231,7 +231,11 @@ void GameController::onReplay() {
 void GameController::onWin() {
   if (isOver) return;
   isOver = true;
-  if (!inBonusScene()) levelEvent("Level_Complete", Status::Complete);
+  if (!inBonusScene()) {
+    levelEvent("Level_Complete", Status::Complete);
+    // The level-count alternative of the interstitial pacing counts wins of normal levels.
+    if (AdsManager* ads = AdsManager::Instance()) ads->onLevelWon();
+  }
   auto& report = engine().runReport();
   report.outcome = "win";
   report.coins = bonusCoinCount;

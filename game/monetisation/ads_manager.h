@@ -1,8 +1,11 @@
 #pragma once
-// The one place the game asks for ads, by placement name. No ad network is connected yet:
-// rewarded videos are never ready and interstitials never load, but the switches and the
-// pacing rules of the remote configuration already decide what would be asked for.
-// Interstitials and the banner are off unless the remote configuration turns them on.
+// The one place the game asks for ads, by placement name. It applies the remote pacing
+// rules, the remove-ads pack and the master switch, freezes the game while a full-screen ad
+// is up (time scale 0, music paused) and turns the network's callbacks, which may come from
+// the network's thread, into main-thread notifications carrying the placement name.
+// Rewards are the listeners': each grants its own for its own placement.
+#include <atomic>
+#include <mutex>
 #include <string>
 
 #include "engine/assets/fields.h"
@@ -10,9 +13,16 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 
+class AdsControllerBase;
+
+namespace eng {
+class Dispatcher;
+}
+
 class AdsManager : public eng::Component {
  public:
   static constexpr const char* kAdsRemovedKey = "ads_removed";
+  static constexpr const char* kAdsShowEvent2Key = "adsShowEvent2";
 
   AdsManager() { setHooks(0); }
   static void describe(eng::Fields<AdsManager>&) {}
@@ -25,14 +35,19 @@ class AdsManager : public eng::Component {
   void awake() override;
   void onDestroy() override;
 
-  // Placement name of the video, after it closed (rewarded or not) / after it rewarded.
+  // Main thread. Placement name of the video after it closed (rewarded or not), then after
+  // it rewarded: the close always comes first.
   eng::Event<std::string> onRewardVideoClose;
   eng::Event<std::string> onRewardVideoComplete;
   eng::Event<> onRewardVideoLoaded;
   eng::Event<> onInterstitialClose;
+  eng::Event<> onNativeAdLoaded;
 
+  // Loads what is not ready yet and asks for the banner; the loading flow calls it once.
+  void check();
   // True when an interstitial was put on screen.
   bool showInterstitial(const std::string& from);
+  void realShowInterstitial(const std::string& from);
   bool isInterstitialReady() const;
   void loadInterstitial();
   bool isRewardVideoReady() const;
@@ -41,20 +56,44 @@ class AdsManager : public eng::Component {
   bool showRewardVideo(const std::string& from);
   bool isbannerEnabled() const;
   void showBanner();
+  void setBannerVisibility(bool visible);
+  void removeBanner();
   int getBannerAdaptHeight() const { return 160; }
+  bool isNativeAdReady() const;
+  void loadNativeAd();
+  void showNativeAd(int rootY);
+  void dismissNativeAd();
+
+  // A level of the normal order was won: the level-count pacing rule counts these.
+  void onLevelWon() { ++levelTimes; }
 
   static void setAdsRemoved();
   static bool isAdsRemoved();
-  // The ads master switch of the remote settings service.
+  // The ads master switch of the remote settings service (HelpManager keeps it).
   static inline bool adsEnabled = true;
 
   float lastInterstitialShowTime = 0;
   int levelTimes = 0;
   std::string videoFrom;
-  // What was asked of the (absent) network, for tests and logs.
-  int interstitialLoadRequests = 0;
-  int bannerRequests = 0;
+  std::atomic<bool> rewarded{false};
+  float TimeScalePre = 1;
+  AdsControllerBase* adsController = nullptr;
+  int showAdsCount = 0;
 
  private:
+  void onShowAds();
+  void post(void (AdsManager::*step)());
+  // Controller handlers; they may run on the network's thread.
+  void onInterstitialClose1();
+  void onRewardVideoComplete1();
+  void onRewardVideoClose1();
+  void onRewardVideoLoaded1();
+  void onNativeAdsLoaded1();
+  void onInterstitialClick1() {}
+  void onRewardVideoClick1() {}
+
   static eng::Ref<AdsManager> instance_;
+  eng::Dispatcher* dispatcher_ = nullptr;
+  // The placement a callback reports, read off the main thread.
+  mutable std::mutex fromMutex_;
 };

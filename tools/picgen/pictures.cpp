@@ -333,6 +333,7 @@ std::vector<Picture> allPictures() {
   };
   for (const BrushColour& b : kBrushColours)
     out.push_back({std::string("ManUI/") + b.id, [&b] { return portrait(b); }});
+  for (Picture& p : adsPictures()) out.push_back(std::move(p));
   return out;
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+// The network's full-screen card: a house ad with a countdown in unscaled time, over
+// everything, taking every touch. An interstitial's close button appears when the countdown
+// ends; a rewarded card can be closed at once (no reward) and completes by itself.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "sdk/ads/ad_network.h"
+
+namespace eng {
+class Text;
+class Button;
+}  // namespace eng
+
+namespace sdk {
+
+class AdCard : public eng::Component {
+ public:
+  AdCard() = default;
+
+  // Builds the card under `parent` (a pixel-unit overlay canvas).
+  static AdCard* create(eng::Engine& engine, eng::GameObject* parent, AdNetwork* network,
+                        AdFormat format, std::string unitId, double countdown);
+
+  void update() override;
+  // Closes as the player's close button does.
+  void close();
+  void click();
+
+  AdFormat format() const { return format_; }
+  double remaining() const { return remaining_; }
+  bool closable() const;
+  eng::Button* closeButton() const { return closeButton_.get(); }
+  const std::string& countdownText() const;
+
+ private:
+  void end(bool completed);
+  void refreshText();
+
+  AdNetwork* network_ = nullptr;
+  AdFormat format_ = AdFormat::Interstitial;
+  std::string unitId_;
+  double remaining_ = 0;
+  bool ended_ = false;
+  eng::Ref<eng::Text> countdown_;
+  eng::Ref<eng::Button> closeButton_;
+};
+
+}  // namespace sdk
