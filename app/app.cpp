@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/modules.h"
@@ -55,6 +57,36 @@ void printResult(eng::Engine& engine, int64_t frames) {
 }
 
 }  // namespace
+
+bool parseSize(const std::string& text, int& width, int& height, std::string* error) {
+  constexpr int kMin = 16, kMax = 8192;
+  auto number = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 5) return false;
+    int v = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    out = v;
+    return true;
+  };
+  std::string_view t = text;
+  size_t x = t.find_first_of("xX");
+  int w = 0, h = 0;
+  if (x == std::string_view::npos || !number(t.substr(0, x), w) || !number(t.substr(x + 1), h)) {
+    if (error) *error = "expected WxH in pixels (e.g. 1080x2400), got \"" + text + "\"";
+    return false;
+  }
+  if (w < kMin || h < kMin || w > kMax || h > kMax) {
+    if (error)
+      *error = "\"" + text + "\": each side must be from " + std::to_string(kMin) + " to " +
+               std::to_string(kMax) + " pixels";
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
 
 int run(const Options& given) {
   Options o = given;

@@ -18,7 +18,14 @@ struct Options {
   std::string screenshot;          // PNG of the last frame
   int hold = 0;                    // frames run after the end (not counted), for screenshots
   std::vector<std::string> prefs;  // KEY=VALUE stored before the first frame
+  // Window size, or the virtual screen of headless runs, in pixels; 0 x 0: the defaults
+  // (a 540 x 960 window, a 1080 x 1920 virtual screen).
+  int width = 0, height = 0;
 };
+
+// Reads "WxH" (e.g. "1080x2400") into `width` and `height`; false with `error` naming the
+// value when it is not two whole numbers from 16 to 8192.
+bool parseSize(const std::string& text, int& width, int& height, std::string* error);
 
 // Exit status: 0 on success, 2 when content (scene, prefab, settings) was broken.
 int run(const Options& options);

@@ -6,7 +6,8 @@
 int main(int argc, char** argv) {
   app::Options o;
   CLI::App cli{"Beamhand: free the stick-figure hero with a beam-casting hand."};
-  cli.add_flag("--headless", o.headless, "Run without a window (virtual 1080x1920 screen)");
+  cli.add_flag("--headless", o.headless,
+               "Run without a window (virtual 1080x1920 screen unless --size)");
   cli.add_option("--assets", o.assets, "Assets directory");
   cli.add_option("--data-dir", o.dataDir, "Player data directory");
   cli.add_option("--settings", o.settings, "Settings file merged over the shipped defaults");
@@ -19,7 +20,16 @@ int main(int argc, char** argv) {
   cli.add_option("--hold", o.hold, "Frames to run after the end, before the screenshot")
       ->check(CLI::Range(0, 100000));
   cli.add_option("--pref", o.prefs, "KEY=VALUE stored before the first frame (repeatable)");
+  std::string size;
+  cli.add_option("--size", size, "Window or headless screen in pixels, WxH (e.g. 1080x2400)");
   CLI11_PARSE(cli, argc, argv);
+  if (!size.empty()) {
+    std::string error;
+    if (!app::parseSize(size, o.width, o.height, &error)) {
+      std::fprintf(stderr, "--size: %s\n", error.c_str());
+      return 2;
+    }
+  }
   if (o.dt <= 0 || o.dt > 1) {
     std::fprintf(stderr, "--dt must be in (0, 1] seconds, got %g\n", o.dt);
     return 2;

@@ -34,6 +34,10 @@ bool installModules(eng::Engine& engine, const std::filesystem::path& assets, co
   if (!o.headless || !o.screenshot.empty()) {
     eng::WindowOptions wo;
     wo.hidden = o.headless;
+    if (o.width > 0 && o.height > 0) {
+      wo.width = o.width;
+      wo.height = o.height;
+    }
     std::string error;
     modules.window = eng::Window::create(wo, &error);
     if (!modules.window) {
@@ -53,6 +57,9 @@ bool installModules(eng::Engine& engine, const std::filesystem::path& assets, co
   modules.renderer = modules.window ? engine.addModule(std::make_unique<eng::Renderer>(
                                           eng::Renderer::Backend::GL, modules.window.get()))
                                     : engine.addModule(eng::Renderer::create(engine, nullptr));
+  if (o.width > 0 && o.height > 0)
+    modules.renderer->setVirtualScreenSize(
+        {static_cast<float>(o.width), static_cast<float>(o.height)});
   eng::installRenderAssets(engine);
   if (!o.screenshot.empty()) modules.renderer->setKeepLastFrame(true);
   return true;

@@ -1,9 +1,6 @@
 #include "app/replay.h"
 
-#include <SDL.h>
-
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/engine.h"
 #include "engine/platform/input.h"
@@ -12,20 +9,6 @@
 #include "engine/render/screen.h"
 
 namespace app {
-
-namespace {
-
-// The game is laid out for a 9:16 phone: a window stretched to another shape is put back, so
-// recorded positions map to the layout uniformly.
-void keepPortrait(eng::Window& w) {
-  eng::Vec2 size = w.windowSize();
-  if (size.x <= 0 || size.y <= 0) return;
-  int want = static_cast<int>(std::lround(size.y * 9.0 / 16.0));
-  if (std::abs(want - static_cast<int>(size.x)) > 1)
-    SDL_SetWindowSize(w.sdl(), want, static_cast<int>(size.y));
-}
-
-}  // namespace
 
 void scheduleTouches(eng::Engine& engine, const TouchScript& script) {
   auto* input = engine.module<eng::Input>();
@@ -56,7 +39,6 @@ int64_t runFixedSteps(eng::Engine& engine, double dt, int64_t frames, eng::Windo
   const int fps = static_cast<int>(std::lround(1.0 / dt));
   int64_t n = 0;
   while ((frames < 0 || n < frames) && !engine.runReport().stop && !eng::quitRequested()) {
-    if (window) keepPortrait(*window);
     engine.step(ticks);
     ++n;
     if (window) {

@@ -165,13 +165,30 @@ bool writeTouchScript(const std::string& file, const TouchScript& script, std::s
   return true;
 }
 
+namespace {
+
+// The layout's place on the screen: the largest centred 9:16 rectangle, which is where the
+// fitted level camera shows the level's design area.
+struct LayoutFit {
+  float scale, x0, y0;
+};
+
+LayoutFit layoutFit(eng::Vec2 screen) {
+  float s = std::min(screen.x / kLayoutSize.x, screen.y / kLayoutSize.y);
+  if (!(s > 0)) return {1, 0, 0};
+  return {s, (screen.x - kLayoutSize.x * s) * 0.5f, (screen.y - kLayoutSize.y * s) * 0.5f};
+}
+
+}  // namespace
+
 eng::Vec2 layoutToScreen(eng::Vec2 p, eng::Vec2 screen) {
-  return {p.x * screen.x / kLayoutSize.x, p.y * screen.y / kLayoutSize.y};
+  LayoutFit f = layoutFit(screen);
+  return {f.x0 + p.x * f.scale, f.y0 + p.y * f.scale};
 }
 
 eng::Vec2 screenToLayout(eng::Vec2 p, eng::Vec2 screen) {
-  return {screen.x > 0 ? p.x * kLayoutSize.x / screen.x : p.x,
-          screen.y > 0 ? p.y * kLayoutSize.y / screen.y : p.y};
+  LayoutFit f = layoutFit(screen);
+  return {(p.x - f.x0) / f.scale, (p.y - f.y0) / f.scale};
 }
 
 }  // namespace app

@@ -28,7 +28,9 @@ bool readTouchScript(const std::string& file, TouchScript& out, std::string* err
 std::string formatTouchScript(const TouchScript& script);
 bool writeTouchScript(const std::string& file, const TouchScript& script, std::string* error);
 
-// Positions between the layout and a screen of `screen` pixels (uniform when it is 9:16).
+// Positions between the layout and a screen of `screen` pixels. The layout maps uniformly onto
+// the centred 9:16 part of the screen, where the level's design area shows at any shape, so
+// touches on the level replay at any shape; a tap on an edge-anchored bar replays only at 9:16.
 eng::Vec2 layoutToScreen(eng::Vec2 p, eng::Vec2 screen);
 eng::Vec2 screenToLayout(eng::Vec2 p, eng::Vec2 screen);
 

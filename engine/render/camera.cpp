@@ -20,6 +20,7 @@ void Camera::describe(Fields<Camera>& f) {
   f.field("fieldOfView", &Camera::fieldOfView)
       .field("nearClipPlane", &Camera::nearClipPlane)
       .field("farClipPlane", &Camera::farClipPlane)
+      .field("designAspect", &Camera::designAspect)
       .field("backgroundColor", &Camera::backgroundColor)
       .field("clearFlags", &Camera::clearFlags, kClearFlags)
       .field("cullingMask", &Camera::cullingMask);
@@ -53,6 +54,18 @@ float Camera::aspect() const {
   return s.y > 0 ? s.x / s.y : 1.0f;
 }
 
+float Camera::tanHalfHeight() const {
+  float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+  const float a = aspect();
+  if (designAspect > 0 && a > 0 && a < designAspect) t *= designAspect / a;
+  return t;
+}
+
+float Camera::fittedFieldOfView() const {
+  if (!(designAspect > 0) || aspect() >= designAspect) return fieldOfView;
+  return 2.0f * std::atan(tanHalfHeight()) * kRad2Deg;
+}
+
 Mat4 Camera::viewMatrix() const {
   // Scale of the camera's object does not distort the view.
   const Transform& t = transform();
@@ -60,12 +73,11 @@ Mat4 Camera::viewMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix() const {
-  return Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+  return Mat4::perspective(fittedFieldOfView(), aspect(), nearClipPlane, farClipPlane);
 }
 
 Vec3 Camera::viewportToWorldPoint(Vec3 vp) const {
-  const float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
-  const float h = tanHalf * vp.z, w = h * aspect();
+  const float h = tanHalfHeight() * vp.z, w = h * aspect();
   Vec3 local{(vp.x * 2 - 1) * w, (vp.y * 2 - 1) * h, vp.z};
   const Transform& t = transform();
   return t.position() + t.rotation() * local;
@@ -74,10 +86,9 @@ Vec3 Camera::viewportToWorldPoint(Vec3 vp) const {
 Vec3 Camera::worldToViewportPoint(Vec3 world) const {
   const Transform& t = transform();
   Vec3 local = t.rotation().inverse() * (world - t.position());
-  const float tanHalf = std::tan(fieldOfView * 0.5f * kDeg2Rad);
   const float z = local.z;
   if (std::fabs(z) < 1e-12f) return {0.5f, 0.5f, 0};
-  const float h = tanHalf * z, w = h * aspect();
+  const float h = tanHalfHeight() * z, w = h * aspect();
   return {local.x / w * 0.5f + 0.5f, local.y / h * 0.5f + 0.5f, z};
 }
 

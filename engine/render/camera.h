@@ -3,6 +3,11 @@
 // camera) draws the frame. With the default pose it sits at negative z looking along +z:
 // +x is to the right of the screen and +y up.
 //
+// The view is fitted to the screen around a design area of `designAspect` (width / height) and
+// `fieldOfView`: on a screen taller than that the vertical view widens so the design width
+// still fills the screen, on a wider one the horizontal view widens. The design area is thus
+// always wholly in view, centred, and the extra area shows whatever lies around it.
+//
 // Screen points are pixels with the origin at the bottom-left and y up, over the screen of
 // screen.h. A screen point's z is a depth: the distance in front of the camera along its
 // forward axis (not along the ray).
@@ -19,8 +24,10 @@ class Camera : public Component {
   Camera() { setHooks(0); }
   static void describe(Fields<Camera>& f);
 
-  // Vertical field of view in degrees.
+  // Vertical field of view in degrees over the design area.
   float fieldOfView = 60.0f;
+  // The design area's width / height; 0 or less keeps the vertical view at any shape.
+  float designAspect = 9.0f / 16.0f;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
@@ -35,6 +42,8 @@ class Camera : public Component {
   // Width / height of the screen.
   float aspect() const;
   Vec2 pixelSize() const;
+  // The vertical field of view in degrees after fitting to the screen.
+  float fittedFieldOfView() const;
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix() const;
 
@@ -48,6 +57,10 @@ class Camera : public Component {
   // Viewport points: (0, 0) bottom-left to (1, 1) top-right.
   Vec3 worldToViewportPoint(Vec3 world) const;
   Vec3 viewportToWorldPoint(Vec3 viewport) const;
+
+ private:
+  // tan of half the fitted vertical view.
+  float tanHalfHeight() const;
 };
 
 // A directional light for the "lit" shader; the first enabled one lights the scene. It

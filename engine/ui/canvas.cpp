@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -17,6 +18,11 @@ const EnumEntry<CanvasRenderMode> kRenderModes[] = {
 const EnumEntry<CanvasScaler::ScaleMode> kScaleModes[] = {
     {"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
     {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize},
+};
+const EnumEntry<CanvasScaler::ScreenMatchMode> kMatchModes[] = {
+    {"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
+    {"Expand", CanvasScaler::ScreenMatchMode::Expand},
+    {"Shrink", CanvasScaler::ScreenMatchMode::Shrink},
 };
 }  // namespace
 
@@ -113,6 +119,7 @@ void Canvas::fitToScreen(Vec2 screen) {
 void CanvasScaler::describe(Fields<CanvasScaler>& f) {
   f.field("uiScaleMode", &CanvasScaler::uiScaleMode, kScaleModes);
   f.field("referenceResolution", &CanvasScaler::referenceResolution);
+  f.field("screenMatchMode", &CanvasScaler::screenMatchMode, kMatchModes);
   f.field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
   f.field("scaleFactor", &CanvasScaler::scaleFactor);
 }
@@ -121,11 +128,15 @@ float CanvasScaler::scaleFor(Vec2 screen) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
     return 1.0f;
+  const float byWidth = screen.x / referenceResolution.x;
+  const float byHeight = screen.y / referenceResolution.y;
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::min(byWidth, byHeight);
+  if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(byWidth, byHeight);
   float m = clamp01(matchWidthOrHeight);
-  if (m == 1.0f) return screen.y / referenceResolution.y;
-  if (m == 0.0f) return screen.x / referenceResolution.x;
-  float lw = std::log2(screen.x / referenceResolution.x);
-  float lh = std::log2(screen.y / referenceResolution.y);
+  if (m == 1.0f) return byHeight;
+  if (m == 0.0f) return byWidth;
+  float lw = std::log2(byWidth);
+  float lh = std::log2(byHeight);
   return std::exp2(lerpf(lw, lh, m));
 }
 

@@ -61,19 +61,24 @@ class Canvas : public Component {
   std::string sortingLayerName_ = "Default";
 };
 
-// Scales a root canvas from a reference resolution. With the default match of 1 the scale is
-// screen height / reference height (1920), so layouts keep their vertical proportions and
-// widen or narrow with the screen's aspect.
+// Scales a root canvas from a reference resolution. The default, Expand, takes the tighter of
+// screen width / reference width and screen height / reference height, so the whole reference
+// layout fits on any shape and the spare canvas units go to the longer side: anchored edges
+// follow the screen's edges and centred pieces stay centred. MatchWidthOrHeight blends the two
+// ratios by matchWidthOrHeight; Shrink takes the looser one (the layout covers the screen).
 class CanvasScaler : public Component {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
   CanvasScaler() { setHooks(0); }
   static void describe(Fields<CanvasScaler>& f);
 
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
   Vec2 referenceResolution{1080, 1920};
-  // 0 matches the width, 1 the height, between blends them logarithmically.
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
+  // MatchWidthOrHeight only: 0 matches the width, 1 the height, between blends them
+  // logarithmically.
   float matchWidthOrHeight = 1.0f;
   // Used by ConstantPixelSize.
   float scaleFactor = 1.0f;

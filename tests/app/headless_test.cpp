@@ -56,4 +56,18 @@ TEST(Headless, BrokenContentIsNamedAndExitsWithTwo) {
   }
 }
 
+TEST(Headless, ABadSizeIsNamedAndExitsWithTwo) {
+  for (const char* size :
+       {"1080", "1080x", "x1920", "10a0x1920", "1080x-5", "8x1920", "9000x9000", "1080x1920x3"}) {
+    SCOPED_TRACE(size);
+    RunResult r = runGame(std::string("--scene Good --frames 1 --size ") + size);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(size), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  RunResult ok = runGame("--scene Good --frames 1 --size 1536x2048");
+  EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
 }  // namespace

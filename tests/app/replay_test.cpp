@@ -142,4 +142,21 @@ TEST_F(Replay, ARecordingMadeInAWindowReplaysHeadlessToTheSameResult) {
       << ss.str();
 }
 
+// The level camera keeps the 9:16 design area whole and touches map onto it, so the solution
+// wins in the very same frame at every shape.
+TEST_F(Replay, TheFirstLevelsSolutionWinsInTheSameFrameAtEveryShape) {
+  const std::string common =
+      "--headless --scene Level1 --pref current_level=0 --script " BEAMHAND_ASSETS
+      "/solutions/Level1.json";
+  GameRun reference = game(common, "ref");
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  ASSERT_NE(reference.out.find(" outcome=win "), std::string::npos) << reference.out;
+  for (const char* size : {"1080x2400", "1080x2520", "1536x2048", "1440x1920", "450x1000"}) {
+    SCOPED_TRACE(size);
+    GameRun r = game(common + " --size " + size, size);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, reference.out);
+  }
+}
+
 }  // namespace

@@ -197,12 +197,6 @@ Canvas iconReplay() {
   return c;
 }
 
-Canvas iconDebug() {
-  Canvas c(64, 64);
-  c.circle(32, 32, 6, withAlpha(kWhite, 0.25f));
-  return c;
-}
-
 Canvas iconVideo() {
   Canvas c(96, 64);
   c.roundRect(4, 8, 64, 56, 10, hex("#FFFFFF"));
@@ -323,7 +317,6 @@ std::vector<Picture> allPictures() {
       {"UI/Icons/hand_draw", iconDraw},
       {"UI/Icons/skip", iconSkip},
       {"UI/Icons/replay", iconReplay},
-      {"UI/Icons/debug", iconDebug},
       {"UI/Icons/video", iconVideo},
       {"UI/coin", coin},
       {"UI/star", star},

@@ -91,5 +91,44 @@ TEST_F(CameraTest, MainPrefersTheTaggedEnabledCamera) {
   EXPECT_EQ(Camera::main(), cam);
 }
 
+// The design area (9:16 at the set field of view) stays wholly in view at any shape: a taller
+// screen widens the vertical view, a wider one the horizontal, and 9:16 is left as it was.
+TEST_F(CameraTest, ViewFitsTheDesignAreaAtEveryShape) {
+  const float tanV = std::tan(30 * kDeg2Rad), tanH = tanV * 9 / 16;
+  struct Case {
+    Vec2 screen;
+    float halfWidth, halfHeight;  // at depth 1
+  } cases[] = {
+      {{1080, 1920}, tanH, tanV},
+      {{540, 960}, tanH, tanV},
+      {{1080, 2400}, tanH, tanH * 2400 / 1080},
+      {{1080, 2520}, tanH, tanH * 2520 / 1080},
+      {{1536, 2048}, tanV * 1536 / 2048, tanV},
+      {{1920, 1080}, tanV * 1920 / 1080, tanV},
+  };
+  for (const Case& c : cases) {
+    renderer->setVirtualScreenSize(c.screen);
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    Vec3 corner = cam->viewportToWorldPoint({1, 1, 1}) - cam->transform().position();
+    EXPECT_NEAR(corner.x, c.halfWidth, 1e-5f);
+    EXPECT_NEAR(corner.y, c.halfHeight, 1e-5f);
+    EXPECT_GE(corner.x, tanH - 1e-5f);
+    EXPECT_GE(corner.y, tanV - 1e-5f);
+    // Projection, viewport and rays agree on the fitted view.
+    Vec3 p{0.7f, 2.2f, 4};
+    Vec3 vp = cam->worldToViewportPoint(p);
+    Vec4 clip = cam->projectionMatrix() * cam->viewMatrix() * Vec4{p.x, p.y, p.z, 1};
+    EXPECT_NEAR(clip.x / clip.w * 0.5f + 0.5f, vp.x, 1e-4f);
+    EXPECT_NEAR(clip.y / clip.w * 0.5f + 0.5f, vp.y, 1e-4f);
+    EXPECT_TRUE(approximately(cam->viewportToWorldPoint(vp), p, 1e-3f));
+  }
+  renderer->setVirtualScreenSize({1080, 1920});
+  EXPECT_FLOAT_EQ(cam->fittedFieldOfView(), 60.0f);
+  // Without a design aspect the vertical view never changes.
+  cam->designAspect = 0;
+  renderer->setVirtualScreenSize({1080, 2520});
+  EXPECT_FLOAT_EQ(cam->fittedFieldOfView(), 60.0f);
+}
+
 }  // namespace
 }  // namespace eng

@@ -139,10 +139,28 @@ TEST(RectLayout, ReparentingKeepsTheWorldPlaceOrTheLayoutAsAsked) {
   uitest::expectRect(item->rectTransform().worldRect(), 270 + 5, 5, 50, 50);
 }
 
-TEST(RectLayout, CanvasScalerMatchesHeightByDefaultAndCanBlend) {
+// The default fits the whole reference layout: the tighter side decides, on every shape.
+TEST(RectLayout, CanvasScalerFitsTheTighterSideByDefaultAndCanBlend) {
   CanvasScaler s;
-  EXPECT_FLOAT_EQ(s.scaleFor({540, 960}), 0.5f);
-  EXPECT_FLOAT_EQ(s.scaleFor({1440, 1920}), 1.0f);  // width does not matter
+  struct Case {
+    Vec2 screen;
+    float scale;
+  } cases[] = {
+      {{1080, 1920}, 1.0f},           {{540, 960}, 0.5f},
+      {{1080, 2400}, 1.0f},           {{1080, 2520}, 1.0f},  // taller: width decides
+      {{1536, 2048}, 2048.0f / 1920}, {{1440, 1920}, 1.0f},  // wider: height decides
+      {{360, 1000}, 360.0f / 1080},   {{1920, 1080}, 0.5625f},
+  };
+  for (const Case& c : cases) {
+    float k = s.scaleFor(c.screen);
+    EXPECT_FLOAT_EQ(k, c.scale) << c.screen.x << "x" << c.screen.y;
+    EXPECT_LE(1080 * k, c.screen.x + 1e-3f);
+    EXPECT_LE(1920 * k, c.screen.y + 1e-3f);
+  }
+  s.screenMatchMode = CanvasScaler::ScreenMatchMode::Shrink;
+  EXPECT_FLOAT_EQ(s.scaleFor({1080, 2400}), 1.25f);
+  s.screenMatchMode = CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
+  EXPECT_FLOAT_EQ(s.scaleFor({1440, 1920}), 1.0f);  // matches the height: width does not matter
   s.matchWidthOrHeight = 0;
   EXPECT_FLOAT_EQ(s.scaleFor({1440, 1920}), 1440.0f / 1080.0f);
   s.matchWidthOrHeight = 0.5f;
