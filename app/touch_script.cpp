@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/guarded_read.h"
+
 namespace app {
 
 namespace {
@@ -57,13 +59,14 @@ bool parseTouchScript(std::string_view text, const std::string& name, TouchScrip
     out = std::move(lines);
     return true;
   }
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return fail(error, name + ": not valid JSON");
+  json doc;
+  if (auto e = eng::parseJson(text, name, doc)) return fail(error, e->message());
+  if (!doc.is_object()) return fail(error, name + ": not valid JSON");
   TouchScript s;
   if (doc.contains("dt")) {
     if (!doc["dt"].is_number() || !(doc["dt"].get<double>() > 0) || doc["dt"].get<double>() > 1)
-      return fail(
-          error, name + ": field 'dt': value " + doc["dt"].dump() + ": expected seconds in (0, 1]");
+      return fail(error, name + ": field 'dt': value " + eng::boundedDump(doc["dt"]) +
+                             ": expected seconds in (0, 1]");
     s.dt = doc["dt"].get<double>();
   }
   if (!doc.contains("events") || !doc["events"].is_array())
@@ -75,9 +78,10 @@ bool parseTouchScript(std::string_view text, const std::string& name, TouchScrip
     eng::ScheduledInput in;
     auto frame = e.find("frame");
     if (frame == e.end() || !frame->is_number_integer() || frame->get<int64_t>() < 1)
-      return fail(error, where + ": field 'frame': value " +
-                             (frame == e.end() ? std::string("missing") : frame->dump()) +
-                             ": expected an integer from 1");
+      return fail(error,
+                  where + ": field 'frame': value " +
+                      (frame == e.end() ? std::string("missing") : eng::boundedDump(*frame)) +
+                      ": expected an integer from 1");
     in.frame = frame->get<int64_t>();
     auto type = e.find("type");
     std::string t = type != e.end() && type->is_string() ? type->get<std::string>() : "";
@@ -91,22 +95,22 @@ bool parseTouchScript(std::string_view text, const std::string& name, TouchScrip
       in.kind = eng::ScheduledInput::Kind::BackKey;
     } else {
       return fail(error, where + ": field 'type': value " +
-                             (type == e.end() ? std::string("missing") : type->dump()) +
+                             (type == e.end() ? std::string("missing") : eng::boundedDump(*type)) +
                              ": expected press, drag, release or back");
     }
     if (in.kind == eng::ScheduledInput::Kind::Pointer) {
       double x = 0, y = 0, pointer = 0;
       if (!number(e, "x", x, true))
         return fail(error, where + ": field 'x': value " +
-                               (e.contains("x") ? e["x"].dump() : "missing") +
+                               (e.contains("x") ? eng::boundedDump(e["x"]) : "missing") +
                                ": expected a number");
       if (!number(e, "y", y, true))
         return fail(error, where + ": field 'y': value " +
-                               (e.contains("y") ? e["y"].dump() : "missing") +
+                               (e.contains("y") ? eng::boundedDump(e["y"]) : "missing") +
                                ": expected a number");
       if (!number(e, "pointer", pointer, false) || pointer < 0 || pointer > 31 ||
           pointer != std::floor(pointer))
-        return fail(error, where + ": field 'pointer': value " + e["pointer"].dump() +
+        return fail(error, where + ": field 'pointer': value " + eng::boundedDump(e["pointer"]) +
                                ": expected an integer in 0..31");
       in.pointer.position = {static_cast<float>(x), static_cast<float>(y)};
       in.pointer.pointerId = static_cast<int>(pointer);
@@ -122,11 +126,10 @@ bool parseTouchScript(std::string_view text, const std::string& name, TouchScrip
 }
 
 bool readTouchScript(const std::string& file, TouchScript& out, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail(error, file + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parseTouchScript(ss.str(), file, out, error);
+  std::string text;
+  if (auto e = eng::readInputFile(file, eng::InputKind::TouchScript, text))
+    return fail(error, e->message());
+  return parseTouchScript(text, file, out, error);
 }
 
 std::string formatTouchScript(const TouchScript& script) {

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/platform/guarded_read.h"
+
 namespace eng::anim_json {
 
 using json = nlohmann::json;
@@ -22,9 +24,7 @@ struct ParseError {
 }
 
 inline std::string shown(const json& v) {
-  std::string s = v.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
+  return boundedDump(v, 57);
 }
 
 inline void checkKeys(const json& obj, std::initializer_list<const char*> allowed,

@@ -2,25 +2,22 @@
 
 #include <algorithm>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/assets/resources.h"
+#include "engine/platform/guarded_read.h"
 
 namespace eng {
 
 namespace {
 
 std::string readOrThrow(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  if (auto e = readInputFile(file, InputKind::Content, text)) throw std::runtime_error(e->reason);
+  return text;
 }
 
 }  // namespace

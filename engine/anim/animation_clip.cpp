@@ -158,9 +158,9 @@ void AnimationClip::addEvent(AnimationEvent event) {
 
 std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view text,
                                                     const std::string& source, std::string* error) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    if (error) *error = source.empty() ? "not valid JSON" : source + ": not valid JSON";
+  json doc;
+  if (auto e = parseJson(text, source.empty() ? "(text)" : source, doc)) {
+    if (error) *error = e->message();
     return nullptr;
   }
   return fromJson(doc, source, error);

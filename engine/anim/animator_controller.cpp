@@ -70,9 +70,9 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(std::string_view t
                                                               const std::string& source,
                                                               const ClipResolver& clips,
                                                               std::string* error) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    if (error) *error = source.empty() ? "not valid JSON" : source + ": not valid JSON";
+  json doc;
+  if (auto e = parseJson(text, source.empty() ? "(text)" : source, doc)) {
+    if (error) *error = e->message();
     return nullptr;
   }
   try {

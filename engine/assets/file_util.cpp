@@ -1,8 +1,8 @@
 #include "engine/assets/file_util.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/platform/guarded_read.h"
 
 namespace eng::assets_detail {
 
@@ -11,14 +11,13 @@ bool isRegularFile(const std::string& file) {
   return std::filesystem::is_regular_file(file, ec);
 }
 
-std::optional<std::string> readFile(const std::string& file) {
-  if (!isRegularFile(file)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+std::optional<std::string> readFile(const std::string& file, std::string* error) {
+  std::string text;
+  if (auto e = readInputFile(file, InputKind::Content, text)) {
+    if (error) *error = e->message();
+    return std::nullopt;
+  }
+  return text;
 }
 
 bool isSafeRelativePath(std::string_view path) {

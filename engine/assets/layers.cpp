@@ -2,10 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/log.h"
+#include "engine/platform/guarded_read.h"
 
 namespace eng {
 
@@ -23,23 +21,19 @@ LayerTable::LayerTable() {
 }
 
 bool LayerTable::loadFile(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": cannot be read";
+  std::string text;
+  if (auto e = readInputFile(file, InputKind::Content, text)) {
+    error = e->message();
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return loadJson(ss.str(), file, error);
+  return loadJson(text, file, error);
 }
 
 bool LayerTable::loadJson(std::string_view text, const std::string& file, std::string& error) {
   using json = nlohmann::ordered_json;
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    error = file + ": not valid JSON: " + e.what();
+  if (auto e = parseJson(text, file, doc)) {
+    error = e->message();
     return false;
   }
   if (!doc.is_object() || !doc.contains("layers") || !doc["layers"].is_object()) {
@@ -49,7 +43,8 @@ bool LayerTable::loadJson(std::string_view text, const std::string& file, std::s
   std::array<std::string, kCount> names;
   for (const auto& [name, idx] : doc["layers"].items()) {
     if (!idx.is_number_integer() || idx.get<int64_t>() < 0 || idx.get<int64_t>() >= kCount) {
-      error = file + ": layer '" + name + "': value " + idx.dump() + ": expected an index 0..31";
+      error =
+          file + ": layer '" + name + "': value " + boundedDump(idx) + ": expected an index 0..31";
       return false;
     }
     int i = static_cast<int>(idx.get<int64_t>());
@@ -79,7 +74,7 @@ bool LayerTable::loadJson(std::string_view text, const std::string& file, std::s
     }
     for (const json& pair : ig) {
       if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
-        error = file + ": 'ignore': value " + pair.dump() + ": expected [layer, layer]";
+        error = file + ": 'ignore': value " + boundedDump(pair) + ": expected [layer, layer]";
         return false;
       }
       int ab[2];
@@ -89,7 +84,8 @@ bool LayerTable::loadJson(std::string_view text, const std::string& file, std::s
         for (int i = 0; i < kCount; ++i)
           if (names[i] == n) ab[k] = i;
         if (ab[k] < 0) {
-          error = file + ": 'ignore': value " + pair.dump() + ": no layer is named '" + n + "'";
+          error =
+              file + ": 'ignore': value " + boundedDump(pair) + ": no layer is named '" + n + "'";
           return false;
         }
       }

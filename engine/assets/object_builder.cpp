@@ -9,6 +9,7 @@
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
+#include "engine/platform/guarded_read.h"
 
 namespace eng::assets_detail {
 
@@ -17,9 +18,7 @@ using json = nlohmann::ordered_json;
 namespace {
 
 std::string shortDump(const json& j) {
-  std::string s = j.dump();
-  if (s.size() > 120) s = s.substr(0, 117) + "...";
-  return s;
+  return boundedDump(j, 117);
 }
 
 std::vector<std::string> splitPath(const std::string& path) {
@@ -443,7 +442,8 @@ struct ObjectBuilder::Impl {
         for (const json& n : v) {
           int layer = n.is_string() ? resources.layers().index(n.get<std::string>()) : -1;
           if (layer < 0)
-            return bad(n.is_string() ? "no layer is named " + n.dump() : "expected layer names");
+            return bad(n.is_string() ? "no layer is named " + boundedDump(n)
+                                     : "expected layer names");
           mask.bits |= 1u << layer;
         }
         *static_cast<LayerMask*>(ptr) = mask;

@@ -6,6 +6,7 @@
 #include "engine/assets/file_util.h"
 #include "engine/assets/prefab.h"
 #include "engine/core/log.h"
+#include "engine/platform/guarded_read.h"
 
 namespace eng {
 
@@ -39,19 +40,16 @@ void Resources::setRoot(std::string assetsRoot, std::vector<std::string>* proble
   };
 
   const std::string aliasFile = resourcesDir() + "/aliases.json";
-  if (auto text = readFile(aliasFile)) {
-    nlohmann::ordered_json doc;
-    try {
-      doc = nlohmann::ordered_json::parse(*text);
-    } catch (const nlohmann::ordered_json::exception& e) {
-      problem(aliasFile + ": not valid JSON: " + e.what());
-    }
-    if (!doc.is_null() && !doc.is_object()) problem(aliasFile + ": expected {alias: path}");
+  nlohmann::ordered_json doc;
+  if (auto e = readJsonFile(aliasFile, InputKind::Content, doc)) {
+    if (e->code != ReadError::Code::Missing) problem(e->message());
+  } else {
+    if (!doc.is_object()) problem(aliasFile + ": expected {alias: path}");
     if (doc.is_object())
       for (const auto& [from, to] : doc.items()) {
         if (!to.is_string() || !isSafeRelativePath(from) ||
             !isSafeRelativePath(to.get<std::string>())) {
-          problem(aliasFile + ": alias '" + from + "': value " + to.dump() +
+          problem(aliasFile + ": alias '" + from + "': value " + boundedDump(to) +
                   ": expected a resource path");
           continue;
         }
@@ -104,8 +102,9 @@ std::optional<std::string> Resources::loadText(std::string_view path) {
     logError("text resource '{}' not found in {}", path, resourcesDir());
     return std::nullopt;
   }
-  auto text = readFile(file);
-  if (!text) logError("text resource '{}' could not be read from {}", path, file);
+  std::string error;
+  auto text = readFile(file, &error);
+  if (!text) logError("text resource '{}' could not be read: {}", path, error);
   return text;
 }
 
@@ -168,14 +167,9 @@ std::shared_ptr<const Prefab> Resources::loadPrefab(std::string_view path, std::
     return fail("prefab '" + std::string(path) + "' not found in " + resourcesDir());
   // Keyed by file, so an alias and its target share one parse.
   if (auto it = prefabs_.find(file); it != prefabs_.end()) return it->second;
-  auto text = readFile(file);
-  if (!text) return fail("prefab '" + std::string(path) + "' could not be read from " + file);
   auto doc = std::make_unique<nlohmann::ordered_json>();
-  try {
-    *doc = nlohmann::ordered_json::parse(*text);
-  } catch (const nlohmann::ordered_json::exception& e) {
-    return fail(file + ": not valid JSON: " + e.what());
-  }
+  if (auto e = readJsonFile(file, InputKind::Content, *doc))
+    return fail("prefab '" + std::string(path) + "': " + e->message());
   if (!doc->is_object()) return fail(file + ": a prefab file holds one object");
   auto prefab = std::make_shared<const Prefab>(std::string(path), file, std::move(doc));
   prefabs_.emplace(file, prefab);

@@ -6,6 +6,7 @@
 #include "engine/assets/object_builder.h"
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
+#include "engine/platform/guarded_read.h"
 
 namespace eng {
 
@@ -47,16 +48,9 @@ std::unique_ptr<PreparedScene> JsonSceneSource::prepare(const std::string& name,
     error = "not a valid scene name";
     return nullptr;
   }
-  auto text = assets_detail::readFile(file);
-  if (!text) {
-    error = "no scene file " + file;
-    return nullptr;
-  }
   nlohmann::ordered_json doc;
-  try {
-    doc = nlohmann::ordered_json::parse(*text);
-  } catch (const nlohmann::ordered_json::exception& e) {
-    error = file + ": not valid JSON: " + e.what();
+  if (auto e = readJsonFile(file, InputKind::Content, doc)) {
+    error = e->code == ReadError::Code::Missing ? "no scene file " + file : e->message();
     return nullptr;
   }
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {

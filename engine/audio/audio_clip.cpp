@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
+
+#include "engine/platform/guarded_read.h"
 
 namespace eng {
 
@@ -73,12 +73,11 @@ std::shared_ptr<AudioClip> AudioClip::fromFrames(std::vector<float> interleaved,
 }
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = file + ": cannot open the file";
+  std::string bytes;
+  if (auto e = readInputFile(file, InputKind::Content, bytes)) {
+    if (error) *error = e->message();
     return nullptr;
   }
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return decode(bytes.data(), bytes.size(), file, error);
 }
 

@@ -5,11 +5,10 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/platform/guarded_read.h"
 #include "engine/platform/settings.h"
 
 namespace eng {
@@ -147,11 +146,9 @@ SystemLanguage languageFromEnvironment(const EnvLookup& env) {
 }
 
 std::string readDeviceModel(const std::filesystem::path& dmiProductName) {
-  std::ifstream in(dmiProductName);
-  if (in) {
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string model = trim(buf.str());
+  std::string text;
+  if (!readInputFile(dmiProductName, InputKind::Settings, text)) {
+    std::string model = trim(text);
     if (!model.empty()) return model;
   }
   utsname u{};

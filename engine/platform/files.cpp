@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/platform/settings.h"
@@ -41,14 +39,10 @@ bool fileExists(const fs::path& file) {
   return fs::is_regular_file(file, ec);
 }
 
-std::optional<std::string> readAllText(const fs::path& file) {
-  if (!fileExists(file)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(buf).str();
+std::optional<std::string> readAllText(const fs::path& file, InputKind kind) {
+  std::string text;
+  if (readInputFile(file, kind, text)) return std::nullopt;
+  return text;
 }
 
 FileStatus writeAllText(const fs::path& file, std::string_view text) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/guarded_read.h"
+
 namespace eng {
 
 class Settings;
@@ -19,8 +21,10 @@ struct FileStatus {
 
 // A regular file (after following links).
 bool fileExists(const std::filesystem::path& file);
-// The whole file, bytes as they are; nullopt when it is missing, not a file or unreadable.
-std::optional<std::string> readAllText(const std::filesystem::path& file);
+// The whole file, bytes as they are, through the guarded reader with the limit of `kind`;
+// nullopt when it is missing, not a file, too large or unreadable.
+std::optional<std::string> readAllText(const std::filesystem::path& file,
+                                       InputKind kind = InputKind::Content);
 // Replaces the file's content, creating missing directories. The text goes to a temporary
 // file beside it that is flushed to disk and renamed over the target, so a crash leaves
 // either the old file or the new one, never half of one.

@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/settings.h"  // isSecretName
+#include "engine/platform/guarded_read.h"
 
 namespace eng {
 namespace json_record_detail {
@@ -109,8 +109,7 @@ void report(const J& j, const std::string& path, std::vector<std::string>* error
   if (isSecretName(lastSegment(path))) {
     shown = "(hidden)";
   } else {
-    shown = j.dump(-1, ' ', false, J::error_handler_t::replace);
-    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    shown = boundedDump(j, 57);
   }
   errors->push_back("field \"" + path + "\": expected " + expected<T>() + ", found " + typeName(j) +
                     " " + shown + "; kept the default");
@@ -265,10 +264,8 @@ requires std::convertible_to<const Text&, std::string_view> &&
     (!nlohmann::detail::is_basic_json<Text>::value) bool readRecord(
         const Text& text, T& record, std::vector<std::string>* errors = nullptr) {
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(std::string_view(text));
-  } catch (const nlohmann::json::exception& e) {
-    if (errors) errors->push_back(std::string("not valid JSON: ") + e.what());
+  if (auto e = parseJson(std::string_view(text), "(text)", j)) {
+    if (errors) errors->push_back(e->message());
     return false;
   }
   return json_record_detail::readTop(j, record, errors);

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/platform/files.h"
+#include "engine/platform/guarded_read.h"
 #include "engine/platform/settings.h"
 
 namespace eng {
@@ -20,17 +20,13 @@ void RemoteSettings::read() {
     values_.clear();
     return;
   }
-  std::optional<std::string> text = readAllText(file_);
-  if (!text) {
-    values_.clear();
-    return;
-  }
   nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::exception& e) {
-    logError("remote settings: {}: not valid JSON ({}); keeping the values read before",
-             file_.string(), e.what());
+  if (auto e = readJsonFile(file_, InputKind::RemoteCache, root)) {
+    if (e->code == ReadError::Code::Missing) {
+      values_.clear();
+      return;
+    }
+    logError("remote settings: {}; keeping the values read before", e->message());
     return;
   }
   if (!root.is_object()) {

@@ -114,7 +114,17 @@ std::unique_ptr<StoredSettings> StoredSettings::open(const fs::path& file) {
   std::string error;
   std::error_code ec;
   if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
-  if (s->openFile(file, error)) return s;
+  // SQLite takes a zero-byte file for a new database; for us it is a store that lost its
+  // values, and the player should see that in the log like any other unreadable store.
+  const bool zeroBytes = fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
+  if (s->openFile(file, error)) {
+    std::string countError;
+    if (zeroBytes &&
+        queryText(s->db_, "SELECT count(*) FROM stored_settings", countError).value_or("") == "0")
+      logError("stored settings: {} could not be read (an empty file); started from the defaults",
+               file.string());
+    return s;
+  }
   int code = s->db_ ? sqlite3_extended_errcode(s->db_) : 0;
   s->closeDb();
 

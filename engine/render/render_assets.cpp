@@ -2,13 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/guarded_read.h"
 #include "engine/render/material.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite.h"
@@ -21,11 +20,9 @@ namespace {
 using json = nlohmann::json;
 
 std::string readFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open the file");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string text;
+  if (auto e = readInputFile(file, InputKind::Content, text)) throw std::runtime_error(e->reason);
+  return text;
 }
 
 // A problem in a data file: "FILE: field F: value V: why".
@@ -35,7 +32,7 @@ struct DataError {
 
 [[noreturn]] void bad(const std::string& file, const std::string& field, const json& value,
                       const std::string& why) {
-  throw DataError{file + ": field '" + field + "': value " + value.dump() + ": " + why};
+  throw DataError{file + ": field '" + field + "': value " + boundedDump(value) + ": " + why};
 }
 
 float number(const std::string& file, const std::string& field, const json& v) {
@@ -71,8 +68,8 @@ std::string text(const std::string& file, const std::string& field, const json& 
 }
 
 json parse(const std::string& src, const std::string& file) {
-  json doc = json::parse(src, nullptr, false);
-  if (doc.is_discarded()) throw DataError{file + ": not valid JSON"};
+  json doc;
+  if (auto e = parseJson(src, file, doc)) throw DataError{e->message()};
   if (!doc.is_object()) throw DataError{file + ": expected a JSON object"};
   return doc;
 }

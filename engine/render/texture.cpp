@@ -3,7 +3,10 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+
+#include "engine/platform/guarded_read.h"
 
 namespace eng {
 
@@ -22,8 +25,18 @@ std::shared_ptr<Texture> Texture::fromPixels(int width, int height, TextureForma
 }
 
 std::shared_ptr<Texture> Texture::loadFile(const std::string& file, std::string* error) {
+  std::string bytes;
+  if (auto e = readInputFile(file, InputKind::Content, bytes)) {
+    if (error) *error = e->message();
+    return nullptr;
+  }
+  if (bytes.size() > INT_MAX) {
+    if (error) *error = file + ": too large";
+    return nullptr;
+  }
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
     if (error) *error = file + ": cannot read picture (" + stbi_failure_reason() + ")";
     return nullptr;

@@ -3,12 +3,12 @@
 #include <stb/stb_truetype.h>
 
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/guarded_read.h"
 #include "engine/platform/settings.h"
 #include "engine/render/texture.h"
 #include "engine/ui/event_system.h"
@@ -93,23 +93,12 @@ std::shared_ptr<Font> Font::fromMemory(std::vector<unsigned char> data, int face
 }
 
 std::shared_ptr<Font> Font::loadFile(const std::string& path, int face, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot open the file";
+  std::string bytes;
+  if (auto e = readInputFile(path, InputKind::Content, bytes)) {
+    if (error) *error = e->message();
     return nullptr;
   }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) {
-    if (error) *error = path + ": cannot read the file";
-    return nullptr;
-  }
-  std::vector<unsigned char> data(static_cast<size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
-    if (error) *error = path + ": cannot read the file";
-    return nullptr;
-  }
+  std::vector<unsigned char> data(bytes.begin(), bytes.end());
   return fromMemory(std::move(data), face, path, error);
 }
 

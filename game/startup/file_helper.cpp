@@ -2,10 +2,16 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/guarded_read.h"
 #include "game/startup/path_helper.h"
 
 std::optional<std::string> FileHelper::readAllText(const std::filesystem::path& filePath) {
-  return eng::readAllText(filePath);
+  std::string text;
+  if (auto e = eng::readInputFile(filePath, eng::InputKind::RemoteCache, text)) {
+    if (e->code != eng::ReadError::Code::Missing) eng::logError("kvt FileRead: {}", e->message());
+    return std::nullopt;
+  }
+  return text;
 }
 
 bool FileHelper::WriteAllText(const std::filesystem::path& filePath, std::string_view content) {

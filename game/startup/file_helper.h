@@ -8,7 +8,8 @@
 
 class FileHelper {
  public:
-  // The whole text, or none when the file does not exist or cannot be read.
+  // The whole text, or none when the file does not exist or cannot be read (too large, not
+  // a file: logged).
   static std::optional<std::string> readAllText(const std::filesystem::path& filePath);
   // Creates the file's directory, then replaces the file with the whole text (a crash leaves
   // the old file or the new one). False, and logged, on failure.

@@ -45,7 +45,8 @@ std::string Attribution::getDeviceId() {
   if (eng::Engine* engine = eng::Engine::current(); engine && !engine->dataDir().empty())
     file = engine->dataDir() / kDeviceIdFile;
   if (!file.empty()) {
-    if (auto text = eng::readAllText(file); text && plausibleId(*text)) return deviceId = *text;
+    if (auto text = eng::readAllText(file, eng::InputKind::RemoteCache); text && plausibleId(*text))
+      return deviceId = *text;
   }
   deviceId = eng::crypto::randomGuid();
   if (!file.empty()) {

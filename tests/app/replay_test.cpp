@@ -85,6 +85,8 @@ TEST_F(Replay, TheSplashLeadsThroughLoadingToTheStoredLevel) {
 }
 
 TEST_F(Replay, ABadScriptIsNamedByFileEventAndField) {
+  const std::string deepType = R"({"events": [{"frame": 1, "type": )" + std::string(5000, '[') +
+                               std::string(5000, ']') + "}]}";
   struct Case {
     const char* text;
     std::vector<std::string> names;
@@ -100,6 +102,8 @@ TEST_F(Replay, ABadScriptIsNamedByFileEventAndField) {
       {R"({"events": [{"frame": 3, "type": "drag", "x": 1, "y": 2, "pointer": 40}]})",
        {"'pointer'", "40"}},
       {"5 press 10\n", {"line 1"}},
+      // Once a stack overflow while the error text showed the value.
+      {deepType.c_str(), {":1: byte 95: nested deeper than 64 levels"}},
   };
   int i = 0;
   for (const Case& c : cases) {

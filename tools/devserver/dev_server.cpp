@@ -19,6 +19,7 @@
 #include "engine/crypto/base64.h"
 #include "engine/crypto/hmac.h"
 #include "engine/crypto/md5.h"
+#include "engine/platform/guarded_read.h"
 #include "game/compliance/id_card.h"
 
 namespace devserver {
@@ -41,11 +42,9 @@ std::string trim(std::string_view s) {
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string text;
+  if (eng::readInputFile(p, eng::InputKind::RemoteCache, text)) return std::nullopt;
+  return text;
 }
 
 std::string cityName(const std::string& id) {
@@ -133,9 +132,7 @@ struct Server::Impl {
                                            const std::vector<std::string>& fields,
                                            std::string& why) const {
     Json j;
-    try {
-      j = Json::parse(plain);
-    } catch (const std::exception&) {
+    if (eng::parseJson(plain, "body", j)) {
       why = "body is not JSON";
       return std::nullopt;
     }

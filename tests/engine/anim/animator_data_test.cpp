@@ -146,7 +146,7 @@ TEST(AnimationFormat, BadClipsAndControllersAreRejectedWithTheFieldAndValue) {
        "events[0].argument: expected a string, found 3"},
       {R"({"lenght": 1})", "x.anim.json: lenght: unknown field"},
       {R"([1, 2])", "(top): expected an object"},
-      {R"({"loop": )", "x.anim.json: not valid JSON"},
+      {R"({"loop": )", "x.anim.json:1: byte 10: not valid JSON"},
   };
   for (const Case& c : clips) {
     SCOPED_TRACE(c.json);

@@ -375,9 +375,18 @@ TEST_F(SceneErrors, BrokenFilesAreNotLoaded) {
       {R"([1, 2])", "a scene is {\"objects\": [...]}"},
       {R"({"things": []})", "a scene is {\"objects\": [...]}"},
   };
+  // Each once crashed or exhausted the loader: a stack overflow, then a scene of hundreds of
+  // megabytes (sparse here, so the test writes nothing).
+  const std::string deep = R"({"objects": [{"name": "A", "components": )" +
+                           std::string(100000, '[') + std::string(100000, ']') + "}]}";
+  const Case hostile[] = {{deep.c_str(), "nested deeper than 64 levels"},
+                          {"", "larger than the limit of 16777216 bytes"}};
   writeScene("Good", R"({"objects": [{"name": "Keep"}]})");
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(hostile), std::end(hostile));
+  for (const Case& c : all) {
     writeScene("Broken", c.text);
+    if (c.text[0] == '\0') std::filesystem::resize_file(root_ / "scenes/Broken.json", 300 << 20);
     TestEngine t(root_.string());
     ASSERT_TRUE(t.engine.scenes().loadSceneNow("Good"));
     LogCapture log;

@@ -254,7 +254,7 @@ TEST(AudioClipLoading, WavAndOggByResourcePathAndMissingOnesReadEmpty) {
   }
   std::string err;
   EXPECT_FALSE(AudioClip::load((res / "Audio/nothing.ogg").string(), &err));
-  EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
+  EXPECT_NE(err.find("nothing.ogg: no such file"), std::string::npos) << err;
 }
 
 // data/tone.ogg: 0.25 s of a 440 Hz sine at half amplitude, mono, 44100 Hz (made by

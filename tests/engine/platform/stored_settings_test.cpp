@@ -128,14 +128,21 @@ TEST_F(StoredSettingsTest, DeleteOneAndDeleteAll) {
   EXPECT_EQ(s->getInt("after"), 5);
 }
 
-TEST_F(StoredSettingsTest, AnEmptyFileIsAnEmptyStoreNotADamagedOne) {
+// SQLite takes a zero-byte file for a fresh database; the player must still hear of it.
+TEST_F(StoredSettingsTest, AZeroByteFileIsLoggedLikeAnyUnreadableStore) {
   dir.write(StoredSettings::kFileName, "");
   LogCapture log;
   auto s = open();
-  EXPECT_TRUE(s->movedAside().empty());
-  EXPECT_EQ(log.lines(), 0);
-  EXPECT_TRUE(s->setInt("a", 1));
-  EXPECT_EQ(open()->getInt("a"), 1);
+  EXPECT_TRUE(s->movedAside().empty());  // nothing in it to keep
+  EXPECT_EQ(log.lines(), 1) << log.text();
+  EXPECT_TRUE(log.contains(file().string())) << log.text();
+  EXPECT_TRUE(log.contains("started from the defaults")) << log.text();
+  EXPECT_EQ(s->getInt("level", 4), 4);
+  EXPECT_TRUE(s->setInt("level", 12));
+  s.reset();
+  log.clear();
+  EXPECT_EQ(open()->getInt("level"), 12);
+  EXPECT_EQ(log.lines(), 0) << log.text();
 }
 
 // Builds a real store with enough rows to span several pages, for damaging.

@@ -60,6 +60,9 @@ TEST(Font, ReadsTheCjkFaceAndItsMetrics) {
   std::string error;
   EXPECT_FALSE(Font::loadFile("/nonexistent/font.ttf", 0, &error));
   EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+  // A directory once sized the buffer from tellg() and died on bad_alloc.
+  EXPECT_FALSE(Font::loadFile("/tmp", 0, &error));
+  EXPECT_NE(error.find("/tmp: is a directory"), std::string::npos) << error;
   EXPECT_FALSE(Font::loadFile(kFontPath, 99, &error));
   EXPECT_NE(error.find("face 99"), std::string::npos);
   EXPECT_FALSE(Font::fromMemory({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '!', '!'}, 0,

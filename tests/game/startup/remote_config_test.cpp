@@ -152,12 +152,20 @@ TEST_F(RemoteConfigTest, TheFirstUseReadsTheCacheFile) {
 }
 
 TEST_F(RemoteConfigTest, AnUnreadableCacheCountsAsAbsent) {
-  for (const char* text : {"", "not json", "{\"levelOrder\": [1,"}) {
-    SCOPED_TRACE(text);
+  // Once a stack overflow while the wrong type was reported; and a cache past its limit.
+  const std::string deep =
+      "{\"levelOrder\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
+  const std::string big = "{\"pad\": \"" + std::string(1 << 20, 'x') + "\"}";
+  for (const std::string& text :
+       {std::string(""), std::string("not json"), std::string("{\"levelOrder\": [1,"), deep, big}) {
+    SCOPED_TRACE(text.substr(0, 40));
     RemoteConfig::resetForTests();
     FileHelper::WriteAllText(PathHelper::CACHE_REMOTE_CONFIG_FILE(), text);
     eng::LogCapture log;
     expectDefaults(RemoteConfig::Instance());
+    if (text == big) {
+      EXPECT_TRUE(log.contains("larger than the limit")) << log.text();
+    }
   }
 }
 
