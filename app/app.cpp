@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/dialog_option.h"
 #include "app/modules.h"
 #include "app/replay.h"
 #include "app/touch_script.h"
@@ -138,6 +139,15 @@ int run(const Options& given) {
   if (!engine.scenes().loadSceneNow(o.scene)) {
     printResult(engine, 0);
     return 2;
+  }
+  if (!o.dialog.empty()) {
+    // One frame first, so the scene's controllers have started before the dialog opens.
+    engine.step(eng::secondsToTicks(o.dt));
+    std::string error;
+    if (!openDialog(engine, o.dialog, &error)) {
+      std::fprintf(stderr, "--dialog: %s\n", error.c_str());
+      return 2;
+    }
   }
 
   scheduleTouches(engine, script);

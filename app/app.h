@@ -21,6 +21,7 @@ struct Options {
   // Window size, or the virtual screen of headless runs, in pixels; 0 x 0: the defaults
   // (a 540 x 960 window, a 1080 x 1920 virtual screen).
   int width = 0, height = 0;
+  std::string dialog;              // a dialog kind opened over the starting scene
 };
 
 // Reads "WxH" (e.g. "1080x2400") into `width` and `height`; false with `error` naming the

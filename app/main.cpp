@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/app.h"
+#include "app/dialog_option.h"
 
 int main(int argc, char** argv) {
   app::Options o;
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   cli.add_option("--pref", o.prefs, "KEY=VALUE stored before the first frame (repeatable)");
   std::string size;
   cli.add_option("--size", size, "Window or headless screen in pixels, WxH (e.g. 1080x2400)");
+  cli.add_option("--dialog", o.dialog,
+                 "Open a dialog kind (as DialogType names it) over the start");
   CLI11_PARSE(cli, argc, argv);
   if (!size.empty()) {
     std::string error;
@@ -32,6 +35,10 @@ int main(int argc, char** argv) {
   }
   if (o.dt <= 0 || o.dt > 1) {
     std::fprintf(stderr, "--dt must be in (0, 1] seconds, got %g\n", o.dt);
+    return 2;
+  }
+  if (std::string error; !o.dialog.empty() && !app::isDialogKind(o.dialog, &error)) {
+    std::fprintf(stderr, "--dialog: %s\n", error.c_str());
     return 2;
   }
   return app::run(o);

@@ -52,6 +52,13 @@
 #include "game/ui/dialogs/dialog_fail.h"
 #include "game/ui/dialogs/dialog_unlock.h"
 #include "game/ui/dialogs/dialog_win.h"
+// Screens, their buttons and the video buttons.
+#include "game/monetisation/button_video.h"
+#include "game/monetisation/tarn_video_btn.h"
+#include "game/ui/buttons/button_open_dialog.h"
+#include "game/ui/dialogs/dialog_setting.h"
+#include "game/ui/dialogs/dialog_unlock_man.h"
+#include "game/ui/dialogs/dialog_unlock_man2.h"
 
 void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<CoinManager>("CoinManager");
@@ -110,6 +117,13 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<DialogWin>("DialogWin");
   registry.add<DialogFail>("DialogFail");
   registry.add<DialogBonus>("DialogBonus");
+  // Screens, their buttons and the video buttons.
+  registry.add<DialogSetting>("DialogSetting");
+  registry.add<DialogUnlockMan>("DialogUnlockMan");
+  registry.add<DialogUnlockMan2>("DialogUnlockMan2");
+  registry.add<ButtonOpenDialog>("ButtonOpenDialog");
+  registry.add<ButtonVideo>("ButtonVideo");
+  registry.add<TarnVideoBtn>("TarnVideoBtn");
   registry.add<AdsManager>("AdsManager");
   registry.add<NoAdsTips>("NoAdsTips");
   registry.add<HelpManager>("HelpManager");

@@ -17,6 +17,8 @@ struct Picture {
 std::vector<Picture> allPictures();
 // The ad network's house ads.
 std::vector<Picture> adsPictures();
+// The meta screens' pictures.
+std::vector<Picture> screenPictures();
 
 // Tileable value noise in 0..1 (period `cells` over the picture), for tests and the beam.
 float tileNoise(float u, float v, int cells, unsigned seed);

@@ -122,6 +122,9 @@ TEST_F(GameControllerTest, AWinStoresTheNextLevelPaysThirtyPlusThePickedCoinsAnd
   gc()->onWin();
   frames(1);
   EXPECT_EQ(PrefManager::getCurrentLevel(), 1) << "counted as passed as the dialog opens";
+  auto* win = dynamic_cast<DialogWin*>(top());
+  ASSERT_TRUE(win);
+  win->onNext();
   EXPECT_EQ(PrefManager::getcoin(), 100) << "the coins fly in first";
   EXPECT_EQ(engine.runReport().coins, 15);
   // 0.83 s of fly-in, then the next level behind the cover.

@@ -238,6 +238,7 @@ class LevelTest : public GameTest {
     if (o.withDialogs) {
       eng::GameObject* dcObj = e.createObject("DialogController", ui);
       auto* dc = dcObj->addComponent<DialogController>();
+      builtDialogs = dc;
       dc->baseDialogs.resize(kDialogTypeCount);
       for (DialogType t : {DialogType::Win, DialogType::Fail, DialogType::Unlock, DialogType::Bonus,
                            DialogType::DebugWindow, DialogType::promotion})
@@ -290,6 +291,8 @@ class LevelTest : public GameTest {
   }
 
   eng::Input* input = nullptr;
+  // The dialog controller of the level built last.
+  DialogController* builtDialogs = nullptr;
   std::shared_ptr<CodeScenes> scenes;
   eng::PrefabRef persistent;
 };

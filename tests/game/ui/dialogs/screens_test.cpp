@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/resources.h"
+#include "engine/platform/app_info.h"
+#include "engine/render/sprite.h"
+#include "game/data/pref_manager.h"
+#include "game/monetisation/button_video.h"
+#include "game/ui/buttons/button_open_dialog.h"
+#include "game/ui/dialogs/dialog_fail.h"
+#include "game/ui/dialogs/dialog_setting.h"
+#include "game/ui/message_manager.h"
+#include "tests/game/ui/dialogs/screens_fixture.h"
+
+namespace {
+
+using game::test::ScreensTest;
+
+class SettingTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    addScreensLevel("Level1");
+    enter("Level1");
+  }
+};
+
+struct Counter {
+  void hit() { ++n; }
+  int n = 0;
+};
+
+TEST_F(SettingTest, AFreshInstallShowsMusicAndSoundOffAndTheClicksStoreAndPublish) {
+  Counter music;
+  MessageManager::instance().Subscribe(MessageManager::Event::MUSIC_STATUS_CHANGE, &music,
+                                       &Counter::hit);
+  auto* s = open<DialogSetting>(DialogType::setting);
+  ASSERT_TRUE(s);
+  frames(1);
+  eng::Sprite* on = s->openSp.value.get();
+  eng::Sprite* off = s->closeSp.value.get();
+  ASSERT_TRUE(on && off && on != off);
+  struct Row {
+    const char* name;
+    eng::Image* img;
+    void (DialogSetting::*click)();
+    bool (*stored)();
+    bool fresh;
+  };
+  const Row rows[] = {
+      {"music", s->musicStatusImg.get(), &DialogSetting::onClickMusic,
+       PrefManager::isBgMusiceEnable, false},
+      {"sound", s->soundStatusImg.get(), &DialogSetting::onClickSound, PrefManager::isSoundEnable,
+       false},
+      {"vibrate", s->vibrateStatusImg.get(), &DialogSetting::onClickVibrate,
+       PrefManager::isVibrateEnable, true},
+      {"notification", s->notificationStatusImg.get(), &DialogSetting::onClickNotification,
+       PrefManager::isNotificationEnable, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(r.img);
+    EXPECT_EQ(r.stored(), r.fresh);
+    EXPECT_EQ(r.img->sprite(), r.fresh ? on : off);
+    (s->*r.click)();
+    EXPECT_EQ(r.stored(), !r.fresh);
+    EXPECT_EQ(r.img->sprite(), r.fresh ? off : on);
+  }
+  EXPECT_EQ(music.n, 1);
+  s->onClickMusic();
+  EXPECT_FALSE(PrefManager::isBgMusiceEnable());
+  EXPECT_EQ(music.n, 2);
+  MessageManager::instance().Unsubscribe(MessageManager::Event::MUSIC_STATUS_CHANGE, &music,
+                                         &Counter::hit);
+}
+
+TEST_F(SettingTest, TheVersionLineIsTheLocalizedTextWithTheAppVersion) {
+  auto* s = open<DialogSetting>(DialogType::setting);
+  ASSERT_TRUE(s);
+  frames(1);
+  const std::string version = eng::AppInfo(engine.settings()).version();
+  ASSERT_FALSE(version.empty());
+  EXPECT_EQ(s->versionTxt->text(), "版本号：" + version);
+}
+
+TEST_F(SettingTest, TheRowsAreButtonsBoundToTheirToggles) {
+  auto* s = open<DialogSetting>(DialogType::setting);
+  ASSERT_TRUE(s);
+  frames(1);
+  child(s, "Panel/Sound")->getComponent<eng::Button>()->press();
+  EXPECT_TRUE(PrefManager::isSoundEnable());
+  child(s, "Panel/Close")->getComponent<eng::Button>()->press();
+  frames(30);
+  EXPECT_FALSE(dialogs()->IsDialogShowing());
+}
+
+TEST_F(SettingTest, AnOpenButtonAtItsDefaultsReplacesTheCurrentDialogWithAnEmptyFrom) {
+  eng::GameObject* go = engine.createObject("Open");
+  go->addComponent<eng::Button>();
+  auto* b = go->addComponent<ButtonOpenDialog>();
+  EXPECT_EQ(b->showType, DialogShow::REPLACE_CURRENT);
+  b->type = DialogType::setting;
+  dialogs()->ShowDialog(DialogType::Fail, DialogShow::OVER_CURRENT, "x");
+  go->getComponent<eng::Button>()->press();
+  ASSERT_TRUE(top());
+  EXPECT_EQ(top()->dialogType, DialogType::setting);
+  EXPECT_EQ(top()->from, "");
+  EXPECT_EQ(dialogs()->stackSize(), 1u) << "the fail dialog was replaced";
+}
+
+class VideoButtonTest : public ScreensTest {
+ protected:
+  ButtonVideo* make(const std::string& placement) {
+    eng::GameObject* go = engine.createObject("Video");
+    go->addComponent<eng::Button>();
+    eng::GameObject* loading = engine.createObject("Loading", go);
+    eng::GameObject* content = engine.createObject("Content", go);
+    auto* v = go->addComponent<ButtonVideo>();
+    v->VideoFrom = placement;
+    v->loading.reset(loading);
+    v->content.reset(content);
+    return v;
+  }
+};
+
+TEST_F(VideoButtonTest, EachButtonIsRewardedOncePerVideoOfItsOwnPlacement) {
+  addScreensLevel("Level1");
+  enter("Level1");
+  ButtonVideo* a = make("bonusrv");
+  ButtonVideo* b = make("bonusrv");
+  ButtonVideo* other = make("failskiprv");
+  frames(1);
+  EXPECT_FALSE(a->btn->interactable()) << "no video ready";
+  EXPECT_TRUE(a->loading->activeSelf());
+  EXPECT_FALSE(a->content->activeSelf());
+  reward("bonusrv");
+  reward("bonusrv ");
+  reward("Bonusrv");
+  EXPECT_EQ(a->rewardedCount, 1);
+  EXPECT_EQ(b->rewardedCount, 1);
+  EXPECT_EQ(other->rewardedCount, 0);
+  // A close of any placement refreshes every button.
+  other->content->setActive(true);
+  AdsManager::Instance()->onRewardVideoClose.raise("bonusrv");
+  EXPECT_FALSE(other->content->activeSelf());
+}
+
+TEST_F(VideoButtonTest, TheFailDialogsSkipButtonCarriesItsPlacement) {
+  addScreensLevel("Level1");
+  enter("Level1");
+  auto* f = open<DialogFail>(DialogType::Fail);
+  ASSERT_TRUE(f);
+  eng::GameObject* skip = child(f, "Panel/Skip");
+  ASSERT_TRUE(skip);
+  ASSERT_TRUE(skip->getComponent<ButtonVideo>());
+  EXPECT_EQ(skip->getComponent<ButtonVideo>()->VideoFrom, DialogFail::kVideoFrom);
+}
+
+}  // namespace
