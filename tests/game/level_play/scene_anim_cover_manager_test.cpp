@@ -106,6 +106,10 @@ TEST_F(CoverTest, ANextLevelThatIsNotShippedPlaysLevel1AndCountsAContentError) {
   PrefManager::setCurrentLevel(4);
   enter("Level5");
   gc()->onWin();  // the win stores index 5, whose scene Level6 is not there
+  frames(1);
+  auto* win = dynamic_cast<DialogWin*>(top());
+  ASSERT_TRUE(win);
+  win->onNext();
   eng::LogCapture log;
   ASSERT_GT(framesUntil([&] { return cover()->isAnimating; }), 0) << "the payout's end";
   ASSERT_GT(untilIdle(), 0);
