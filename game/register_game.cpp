@@ -32,11 +32,13 @@
 #include "game/monetisation/no_ads_tips.h"
 #include "game/startup/analytics_imp.h"
 #include "game/startup/local_notification_manager.h"
+#include "game/tools/draw_obj.h"
 #include "game/tools/guide_help.h"
 #include "game/tools/hand.h"
 #include "game/tools/hand_deal_ice.h"
 #include "game/tools/hand_deal_move.h"
 #include "game/tools/hand_deal_scale.h"
+#include "game/tools/hand_draw.h"
 #include "game/tools/hand_ice.h"
 #include "game/tools/hand_move.h"
 #include "game/tools/hand_scale.h"
@@ -92,6 +94,8 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<HandMove>("HandMove");
   registry.add<HandScale>("HandScale");
   registry.add<HandIce>("HandIce");
+  registry.add<HandDraw>("HandDraw");
+  registry.add<DrawObj>("DrawObj");
   registry.add<GuideHelp>("GuideHelp");
   registry.add<Velk_Laser_new1>("Velk_Laser_new1");
   registry.add<Velk_Laser_gameLaser>("Velk_Laser_gameLaser");

@@ -448,6 +448,24 @@ void PhysicsWorld::buildJoint(Joint& j) {
   j.bodyB_ = b;
 }
 
+namespace {
+constexpr size_t kLargeCompound = 64;
+
+// A fixed shuffle (by bit-reversed index) that spreads neighbours apart, the same every run.
+void scatterOrder(std::vector<size_t>& order) {
+  const size_t n = order.size();
+  size_t bits = 0;
+  while ((size_t{1} << bits) < n) ++bits;
+  size_t out = 0;
+  for (size_t i = 0; i < (size_t{1} << bits); ++i) {
+    size_t r = 0;
+    for (size_t b = 0; b < bits; ++b)
+      if (i & (size_t{1} << b)) r |= size_t{1} << (bits - 1 - b);
+    if (r < n) order[out++] = r;
+  }
+}
+}  // namespace
+
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
   auto& s = *b.state_;
   btRigidBody& rb = *s.body;
@@ -482,16 +500,25 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     shape->calculateLocalInertia(mass, inertia);
   } else if (s.solids.size() > 1) {
     // Parts share one density, so the centre of mass is where the volumes put it.
-    s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(s.solids.size()));
+    const size_t n = s.solids.size();
+    // Parts added in space order (a drawn line's thousands of pieces) make Bullet's child
+    // tree a deep chain and every insert walks it. Large bodies add their parts in a
+    // scattered order and build the tree once, after the parts have moved to the centre of
+    // mass; small ones keep creation order, so their contacts come as they always did.
+    const bool large = n > kLargeCompound;
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    if (large) scatterOrder(order);
+    s.compound = std::make_unique<btCompoundShape>(!large, static_cast<int>(n));
     std::vector<btScalar> masses;
-    masses.reserve(s.solids.size());
+    masses.reserve(n);
     float total = 0;
     for (Collider* c : s.solids) total += c->volume(c->state_->dims);
-    for (Collider* c : s.solids) {
+    for (size_t i : order) {
+      Collider* c = s.solids[i];
       auto& cs = *c->state_;
       s.compound->addChildShape(cs.relative, cs.shape.get());
-      float share =
-          total > 0 ? c->volume(cs.dims) / total : 1.0f / static_cast<float>(s.solids.size());
+      float share = total > 0 ? c->volume(cs.dims) / total : 1.0f / static_cast<float>(n);
       masses.push_back(mass * share);
     }
     btTransform principal;
@@ -499,6 +526,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     btTransform principalInv = principal.inverse();
     for (int i = 0; i < s.compound->getNumChildShapes(); ++i)
       s.compound->updateChildTransform(i, principalInv * s.compound->getChildTransform(i), false);
+    if (large) s.compound->createAabbTreeFromChildren();
     s.compound->recalculateLocalAabb();
     shape = s.compound.get();
     frame = principal;

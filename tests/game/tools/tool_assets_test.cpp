@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/tools/hand_draw.h"
 #include "game/tools/hand_ice.h"
 #include "game/tools/hand_move.h"
 #include "game/tools/hand_scale.h"
@@ -29,6 +30,8 @@ TEST_F(ToolAssetsTest, EveryToolNameReachesItsToolWithAnAnchorAndABeam) {
       {"Hand/HandScale", [](Hand* h) { return dynamic_cast<HandScale*>(h) != nullptr; }},
       {"Hand/HandICE", [](Hand* h) { return dynamic_cast<HandIce*>(h) != nullptr; }},
       {"Hand/HandIce", [](Hand* h) { return dynamic_cast<HandIce*>(h) != nullptr; }},
+      {"Hand/HandDRAW", [](Hand* h) { return dynamic_cast<HandDraw*>(h) != nullptr; }},
+      {"Hand/HandDraw", [](Hand* h) { return dynamic_cast<HandDraw*>(h) != nullptr; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
