@@ -8,6 +8,7 @@
 #include "game/actors/effects/velk_laser2_new.h"
 #include "game/actors/effects/velk_laser_new1.h"
 #include "game/actors/enemy1.h"
+#include "game/actors/laser_shooter.h"
 #include "game/actors/lock.h"
 #include "game/actors/man.h"
 #include "game/actors/mover.h"
@@ -61,6 +62,8 @@
 #include "game/ui/dialogs/dialog_setting.h"
 #include "game/ui/dialogs/dialog_unlock_man.h"
 #include "game/ui/dialogs/dialog_unlock_man2.h"
+// The slicer kit's character.
+#include "sdk/slicer/sliceable_character.h"
 
 void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<CoinManager>("CoinManager");
@@ -87,6 +90,8 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<Roate1>("Roate1");
   registry.add<Enemy1>("Enemy1");
   registry.add<Water>("Water");
+  registry.add<LaserShooter>("LaserShooter");
+  registry.add<slicer::SliceableCharacter>("SliceableCharacter");
   registry.addAbstract<Hand>("Hand");
   registry.add<HandDealMove>("HandDealMove");
   registry.add<HandDealScale>("HandDealScale");

@@ -93,3 +93,10 @@ void Enemy1::die(bool showBlood) {
 void Enemy1::drown() {
   markDead(true);
 }
+
+void Enemy1::copySliceStateTo(eng::Component& copy) const {
+  auto& e = static_cast<Enemy1&>(copy);
+  e.isDead = isDead;
+  e.shooted = shooted;
+  e.frozen_ = frozen_;
+}

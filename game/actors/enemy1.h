@@ -12,6 +12,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "game/tools/hand_deal_ice.h"
+#include "sdk/slicer/slice_state.h"
 
 namespace eng {
 template <class T>
@@ -20,7 +21,7 @@ class Fields;
 class Man;
 class Velk_Laser2_Enemy;
 
-class Enemy1 : public HandDealIce {
+class Enemy1 : public HandDealIce, public slicer::SliceState {
  public:
   static constexpr double kLaserDissolveDelay = 0.5;
 
@@ -44,6 +45,7 @@ class Enemy1 : public HandDealIce {
   void drown();
 
   bool frozen() const { return frozen_; }
+  void copySliceStateTo(eng::Component& copy) const override;
 
   void awake() override;
   void update() override;

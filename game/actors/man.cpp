@@ -142,3 +142,7 @@ void Man::onTriggerEnter(eng::Collider& other) {
       },
       this);
 }
+
+void Man::copySliceStateTo(eng::Component& copy) const {
+  static_cast<Man&>(copy).dead_ = dead_;
+}

@@ -16,13 +16,14 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/physics/rigidbody.h"
+#include "sdk/slicer/slice_state.h"
 
 namespace eng {
 template <class T>
 class Fields;
 }
 
-class Man : public eng::Component {
+class Man : public eng::Component, public slicer::SliceState {
  public:
   static constexpr const char* kEscapeRoutine = "realEscape";
   static constexpr const char* kRunPathName = "RunPath";
@@ -45,6 +46,8 @@ class Man : public eng::Component {
   void copyStatusFromOther(Man* other);
 
   bool dead() const { return dead_; }
+  // The upper piece of a cut hero is as dead as the hero.
+  void copySliceStateTo(eng::Component& copy) const override;
 
   void awake() override;
   void onTriggerEnter(eng::Collider& other) override;
