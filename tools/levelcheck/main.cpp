@@ -1,97 +1,59 @@
-// Proves every shipped level can be won and is not won by doing nothing. For each level scene,
-// in a fresh data directory holding what a player who reached the scene's place in the
-// default order has stored, it replays assets/solutions/<scene>.json headless and requires a
-// win, then runs an attempt with no touches and requires that it does not win. Limits are
-// frames, never wall-clock time.
-//   levelcheck [--game BIN] [--assets DIR] [--frames N] [SCENE...]
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
+// Proves every shipped level can be won, and won only by its idea. Each scene with a recorded
+// solution (assets/solutions/<scene>.json), and every "Level" scene, is played headless from a
+// fresh data directory holding what a player who reached the scene's place in the default
+// order has stored, and checked by its kind:
+//   1. the solution wins, and an attempt with no touches does not;
+//   2. tapping one lock alone, at frames 30, 60, 120, 240 and 480, does not win (a solution
+//      that declares "timing": true may win at most half of those taps);
+//   3. the solution is playable by hand: no touch before frame 30, no drag faster than 4000
+//      layout pixels a second, no press under the tool bar, the top bar or a banner strip
+//      unless it is on a button;
+//   4. the scene is in the default order, or is one of the extra levels.
+// Levels of the order and the extra levels are held to all four; bonus scenes ("Bonus...")
+// and recorded-video scenes ("ForVideo...", where a win means the scene asked for the next)
+// to 1 and 3. Limits are frames, never wall-clock time.
+//   levelcheck [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [SCENE...]
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/level_play/hand_manager.h"
 #include "game/startup/remote_config.h"
+#include "tools/levelcheck/attempt.h"
 
 namespace fs = std::filesystem;
+using levelcheck::AttemptResult;
+using levelcheck::AttemptSpec;
 
 namespace {
 
-// Where a scene sits in the default order, or kOutsideOrder (played with every tool).
+// Where a scene outside the default order is played: past its end, with every tool.
 constexpr int kOutsideOrder = 52;
+const std::vector<int> kTapFrames = {30, 60, 120, 240, 480};
+constexpr int kFirstTouchFrame = 30;
+constexpr double kFastestDrag = 4000;  // layout pixels per second
+// Shipped although no default order names them: a remote order may.
+const std::set<std::string> kExtraLevels = {"Level14", "Level49"};
 
-struct Result {
-  bool ran = false;
-  std::string line;  // the game's result line
-  std::string outcome;
-  long frames = -1;
-  std::string err;
-};
+enum class Kind { Order, Extra, Bonus, Video, Unlisted };
 
-std::string field(const std::string& line, const std::string& key) {
-  size_t at = line.find(key + "=");
-  if (at == std::string::npos) return {};
-  at += key.size() + 1;
-  return line.substr(at, line.find(' ', at) - at);
+bool startsWith(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
 }
 
-// Runs the game with `args` (no shell: paths are passed as they are).
-Result runGame(const std::string& game, const std::vector<std::string>& args, const fs::path& tmp) {
-  Result r;
-  int out[2];
-  if (pipe(out) != 0) return r;
-  fs::path errFile = tmp / "stderr.txt";
-  pid_t pid = fork();
-  if (pid < 0) return r;
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    if (!freopen(errFile.c_str(), "w", stderr)) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(game.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(game.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::array<char, 4096> buf;
-  ssize_t n;
-  std::string text;
-  while ((n = read(out[0], buf.data(), buf.size())) > 0)
-    text.append(buf.data(), static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  size_t nl = text.find('\n');
-  r.line = text.substr(0, nl);
-  r.outcome = field(r.line, "outcome");
-  std::string frames = field(r.line, "frames");
-  r.frames = frames.empty() ? -1 : std::atol(frames.c_str());
-  if (FILE* f = std::fopen(errFile.c_str(), "r")) {
-    char b[512];
-    while (std::fgets(b, sizeof b, f)) r.err += b;
-    std::fclose(f);
-  }
-  return r;
-}
-
-// The stored values of a player who reached `index`: the level and every unlock below it.
-std::vector<std::string> prefsFor(int index) {
-  std::vector<std::string> p = {"--pref", "current_level=" + std::to_string(index)};
-  if (index > HandManager::hand_scale_unlock_level)
-    p.insert(p.end(), {"--pref", "handScaleUnlocked=1"});
-  if (index > HandManager::hand_ice_unlock_level)
-    p.insert(p.end(), {"--pref", "handIceUnlocked=1"});
-  if (index > HandManager::hand_draw_unlock_level)
-    p.insert(p.end(), {"--pref", "handDrawUnlocked=1"});
-  return p;
+bool isLevelName(const std::string& s) {
+  return s.size() > 5 && startsWith(s, "Level") &&
+         std::all_of(s.begin() + 5, s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int orderIndex(const std::string& scene) {
@@ -101,48 +63,206 @@ int orderIndex(const std::string& scene) {
   return kOutsideOrder;
 }
 
+Kind kindOf(const std::string& scene) {
+  if (startsWith(scene, "Bonus")) return Kind::Bonus;
+  if (startsWith(scene, "ForVideo")) return Kind::Video;
+  if (orderIndex(scene) != kOutsideOrder) return Kind::Order;
+  if (kExtraLevels.count(scene)) return Kind::Extra;
+  return Kind::Unlisted;
+}
+
+std::string place(const std::string& scene) {
+  switch (kindOf(scene)) {
+    case Kind::Order: {
+      char b[32];
+      std::snprintf(b, sizeof b, "index %2d", orderIndex(scene));
+      return b;
+    }
+    case Kind::Extra:
+      return "extra";
+    case Kind::Bonus:
+      return "bonus";
+    case Kind::Video:
+      return "video";
+    case Kind::Unlisted:
+      return "unlisted";
+  }
+  return "";
+}
+
+// The stored values of a player who reached `index`: the level and every unlock below it.
+std::vector<std::string> prefsFor(int index) {
+  std::vector<std::string> p = {"current_level=" + std::to_string(index)};
+  if (index > HandManager::hand_scale_unlock_level) p.push_back("handScaleUnlocked=1");
+  if (index > HandManager::hand_ice_unlock_level) p.push_back("handIceUnlocked=1");
+  if (index > HandManager::hand_draw_unlock_level) p.push_back("handDrawUnlocked=1");
+  return p;
+}
+
+struct Solution {
+  bool present = false;
+  std::string error;
+  app::TouchScript script;
+  bool timing = false;
+};
+
+Solution readSolution(const fs::path& file) {
+  Solution s;
+  if (!fs::exists(file)) return s;
+  s.present = true;
+  if (!app::readTouchScript(file.string(), s.script, &s.error)) return s;
+  std::ifstream in(file);
+  auto doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_object() && doc.contains("timing")) {
+    if (doc["timing"].is_boolean())
+      s.timing = doc["timing"].get<bool>();
+    else
+      s.error = file.string() + ": field 'timing': value " + doc["timing"].dump() +
+                ": expected true or false";
+  }
+  return s;
+}
+
+// Rule 3 over the script and where its presses landed in the solution's own run.
+std::vector<std::string> playProblems(const app::TouchScript& script,
+                                      const std::vector<levelcheck::PressInfo>& presses,
+                                      double* fastest) {
+  std::vector<std::string> out;
+  char b[256];
+  *fastest = 0;
+  for (const auto& e : script.entries) {
+    if (e.kind != eng::ScheduledInput::Kind::Pointer) continue;
+    if (e.frame < kFirstTouchFrame) {
+      std::snprintf(b, sizeof b, "the first touch comes at frame %lld, before frame %d",
+                    static_cast<long long>(e.frame), kFirstTouchFrame);
+      out.push_back(b);
+    }
+    break;
+  }
+  struct Last {
+    int64_t frame;
+    eng::Vec2 at;
+  };
+  std::map<int, Last> down;
+  bool reportedDrag = false;
+  for (const auto& e : script.entries) {
+    if (e.kind != eng::ScheduledInput::Kind::Pointer) continue;
+    const auto& p = e.pointer;
+    if (p.type == eng::PointerEvent::Type::Press) {
+      down[p.pointerId] = {e.frame, p.position};
+      continue;
+    }
+    auto it = down.find(p.pointerId);
+    if (it == down.end()) continue;
+    const double dist = std::hypot(p.position.x - it->second.at.x, p.position.y - it->second.at.y);
+    const double secs = static_cast<double>(e.frame - it->second.frame) * script.dt;
+    const double speed = dist == 0 ? 0 : secs <= 0 ? INFINITY : dist / secs;
+    *fastest = std::max(*fastest, speed);
+    if (speed > kFastestDrag && !reportedDrag) {
+      std::snprintf(b, sizeof b,
+                    "the touch at frame %lld moves %.0f px in %lld frame(s): faster than %.0f "
+                    "px/s",
+                    static_cast<long long>(e.frame), dist,
+                    static_cast<long long>(e.frame - it->second.frame), kFastestDrag);
+      out.push_back(b);
+      reportedDrag = true;
+    }
+    if (p.type == eng::PointerEvent::Type::Release)
+      down.erase(it);
+    else
+      it->second = {e.frame, p.position};
+  }
+  for (const auto& p : presses) {
+    if (p.zone.empty() || p.onButton) continue;
+    std::snprintf(b, sizeof b,
+                  "the press at frame %lld (%.0f, %.0f) lies under '%s', not on a button",
+                  static_cast<long long>(p.frame), p.at.x, p.at.y, p.zone.c_str());
+    out.push_back(b);
+  }
+  return out;
+}
+
+std::string outcomeLine(const AttemptResult& r) {
+  return r.outcome + " after " + std::to_string(r.frames) + " frames";
+}
+
+// A failed attempt's own report: its error and the last lines of its log.
+std::string attemptError(const AttemptResult& r) {
+  std::string s = r.error.empty() ? "it did not finish" : r.error;
+  if (r.contentErrors > 0) s += "; " + std::to_string(r.contentErrors) + " content error(s)";
+  std::string log = r.log;
+  if (log.size() > 600) log = "..." + log.substr(log.size() - 600);
+  if (!log.empty()) s += "\n" + log;
+  return s;
+}
+
+bool usable(const AttemptResult& r) {
+  return r.ran && r.error.empty() && r.contentErrors == 0;
+}
+
+int usage(const char* argv0) {
+  std::fprintf(stderr,
+               "usage: %s [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [SCENE...]\n",
+               argv0);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string game = LEVELCHECK_GAME;
   fs::path assets = LEVELCHECK_ASSETS;
   int frames = 3600;
+  int jobs = 2;
+  std::vector<int> tapFrames = kTapFrames;
   std::vector<std::string> scenes;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--game" || a == "--assets" || a == "--frames") && i + 1 < argc) {
+    if ((a == "--assets" || a == "--frames" || a == "--jobs" || a == "--taps") && i + 1 < argc) {
       std::string v = argv[++i];
-      if (a == "--game") game = v;
       if (a == "--assets") assets = v;
       if (a == "--frames") frames = std::atoi(v.c_str());
+      if (a == "--jobs") jobs = std::atoi(v.c_str());
+      if (a == "--taps") {
+        // Other tap frames, to see where a timing level's window lies.
+        tapFrames.clear();
+        std::stringstream list(v);
+        for (std::string f; std::getline(list, f, ',');)
+          if (std::atoi(f.c_str()) > 0) tapFrames.push_back(std::atoi(f.c_str()));
+      }
     } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "usage: %s [--game BIN] [--assets DIR] [--frames N] [SCENE...]\n",
-                   argv[0]);
-      return 2;
+      return usage(argv[0]);
     } else {
       scenes.push_back(a);
     }
   }
   if (frames <= 0) {
-    std::fprintf(stderr, "levelcheck: --frames must be positive\n");
+    std::fprintf(stderr, "levelcheck: --frames must be positive, got %d\n", frames);
+    return 2;
+  }
+  if (jobs <= 0) {
+    std::fprintf(stderr, "levelcheck: --jobs must be positive, got %d\n", jobs);
+    return 2;
+  }
+  if (!fs::is_directory(assets / "scenes")) {
+    std::fprintf(stderr, "levelcheck: no scenes directory in %s\n", assets.c_str());
     return 2;
   }
   if (scenes.empty()) {
-    // Every level scene that ships, in the default order's sequence, then the others.
-    auto isLevelName = [](const std::string& s) {
-      return s.size() > 5 && s.compare(0, 5, "Level") == 0 &&
-             std::all_of(s.begin() + 5, s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    std::vector<std::string> found;
+    // Every scene with a solution, and every level scene (one without a solution fails).
+    std::set<std::string> found;
     for (auto& e : fs::directory_iterator(assets / "scenes")) {
       std::string stem = e.path().stem().string();
-      if (e.path().extension() == ".json" && isLevelName(stem)) found.push_back(stem);
+      if (e.path().extension() == ".json" &&
+          (isLevelName(stem) || fs::exists(assets / "solutions" / (stem + ".json"))))
+        found.insert(stem);
     }
-    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
-      int ia = orderIndex(a), ib = orderIndex(b);
-      return ia != ib ? ia < ib : a < b;
+    if (fs::is_directory(assets / "solutions"))
+      for (auto& e : fs::directory_iterator(assets / "solutions"))
+        if (e.path().extension() == ".json") found.insert(e.path().stem().string());
+    scenes.assign(found.begin(), found.end());
+    std::stable_sort(scenes.begin(), scenes.end(), [](const std::string& a, const std::string& b) {
+      return orderIndex(a) < orderIndex(b);
     });
-    scenes = found;
   }
   if (scenes.empty()) {
     std::fprintf(stderr, "levelcheck: no level scenes in %s\n", (assets / "scenes").c_str());
@@ -155,52 +275,165 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path tmp = tmpl;
-  int failures = 0;
-  for (const std::string& scene : scenes) {
-    const int index = orderIndex(scene);
-    const fs::path solution = assets / "solutions" / (scene + ".json");
-    std::vector<std::string> base = {"--headless", "--assets", assets.string(),       "--scene",
-                                     scene,        "--frames", std::to_string(frames)};
-    for (auto& p : prefsFor(index)) base.push_back(p);
-    auto fresh = [&](const char* name) {
-      fs::path d = tmp / (scene + "-" + name);
-      fs::remove_all(d);
-      fs::create_directories(d);
-      return d;
-    };
-    std::vector<std::string> problems;
 
-    if (!fs::exists(solution)) {
-      problems.push_back("no solution " + solution.string());
+  struct Level {
+    std::string name;
+    Kind kind;
+    Solution solution;
+    AttemptSpec base;
+    std::vector<std::string> problems;
+    std::vector<std::string> lines;
+  };
+  std::vector<Level> levels;
+  for (const auto& scene : scenes) {
+    Level l;
+    l.name = scene;
+    l.kind = kindOf(scene);
+    l.solution = readSolution(assets / "solutions" / (scene + ".json"));
+    l.base.scene = scene;
+    l.base.assets = assets;
+    l.base.prefs = prefsFor(orderIndex(scene));
+    l.base.frames = frames;
+    if (!fs::exists(assets / "scenes" / (scene + ".json")))
+      l.problems.push_back("rule 1: no scene " + (assets / "scenes" / (scene + ".json")).string());
+    if (l.kind == Kind::Unlisted)
+      l.problems.push_back("rule 4: the scene is neither in the default order nor an extra level");
+    levels.push_back(std::move(l));
+  }
+
+  // The solution and the idle attempt of every level.
+  std::vector<AttemptSpec> first;
+  std::vector<std::pair<size_t, bool>> firstOf;  // level, is the solution's
+  for (size_t i = 0; i < levels.size(); ++i) {
+    Level& l = levels[i];
+    if (!l.problems.empty() && !fs::exists(assets / "scenes" / (l.name + ".json"))) continue;
+    if (!l.solution.present) {
+      l.problems.push_back("rule 1: no solution " +
+                           (assets / "solutions" / (l.name + ".json")).string());
+    } else if (!l.solution.error.empty()) {
+      l.problems.push_back("rule 1: " + l.solution.error);
     } else {
-      fs::path d = fresh("solution");
-      auto args = base;
-      args.insert(args.end(), {"--data-dir", (d / "data").string(), "--script", solution.string()});
-      Result r = runGame(game, args, d);
-      if (!r.ran)
-        problems.push_back("the solution run failed: " + r.line + " " + r.err);
-      else if (r.outcome != "win")
-        problems.push_back("the solution does not win: " + r.line);
-      else
-        std::printf("%-8s index %2d  solution wins at frame %ld\n", scene.c_str(), index, r.frames);
+      AttemptSpec s = l.base;
+      s.dir = tmp / (l.name + "-solution");
+      s.script = l.solution.script;
+      first.push_back(s);
+      firstOf.push_back({i, true});
     }
-    {
-      fs::path d = fresh("idle");
-      auto args = base;
-      args.insert(args.end(), {"--data-dir", (d / "data").string()});
-      Result r = runGame(game, args, d);
-      if (!r.ran)
-        problems.push_back("the idle run failed: " + r.line + " " + r.err);
-      else if (r.outcome == "win")
-        problems.push_back("doing nothing wins: " + r.line);
-      else
-        std::printf("%-8s index %2d  no touches: %s after %ld frames\n", scene.c_str(), index,
-                    r.outcome.c_str(), r.frames);
+    AttemptSpec idle = l.base;
+    idle.dir = tmp / (l.name + "-idle");
+    first.push_back(idle);
+    firstOf.push_back({i, false});
+  }
+  std::vector<AttemptResult> firstResults = levelcheck::runAttempts(first, jobs);
+
+  std::map<size_t, int> locks;  // level -> locks at its start
+  for (size_t k = 0; k < first.size(); ++k) {
+    Level& l = levels[firstOf[k].first];
+    const AttemptResult& r = firstResults[k];
+    const std::string at = l.name + " ";
+    char b[256];
+    if (firstOf[k].second) {
+      if (!usable(r)) {
+        l.problems.push_back("rule 1: the solution run failed: " + attemptError(r));
+      } else if (r.outcome != "win") {
+        l.problems.push_back("rule 1: the solution does not win: " + outcomeLine(r));
+      } else {
+        std::snprintf(b, sizeof b, "solution wins at frame %lld", static_cast<long long>(r.frames));
+        l.lines.push_back(b);
+        double fastest = 0;
+        auto play = playProblems(l.solution.script, r.presses, &fastest);
+        for (auto& p : play) l.problems.push_back("rule 3: " + p);
+        if (play.empty()) {
+          std::snprintf(b, sizeof b, "solution playable: fastest drag %.0f px/s", fastest);
+          l.lines.push_back(b);
+        }
+      }
+    } else {
+      if (!usable(r)) {
+        l.problems.push_back("rule 1: the idle run failed: " + attemptError(r));
+      } else if (r.outcome == "win") {
+        l.problems.push_back("rule 1: doing nothing wins: " + outcomeLine(r));
+      } else {
+        l.lines.push_back("no touches: " + outcomeLine(r));
+        locks[firstOf[k].first] = r.locksAtStart;
+      }
     }
-    for (const auto& p : problems) std::printf("%-8s FAIL  %s\n", scene.c_str(), p.c_str());
-    if (!problems.empty()) ++failures;
+  }
+
+  // Rule 2: one lock tapped alone, early and late.
+  std::vector<AttemptSpec> taps;
+  std::vector<std::pair<size_t, std::pair<int, int>>> tapOf;  // level, (lock, frame)
+  for (auto [i, n] : locks) {
+    Level& l = levels[i];
+    if (l.kind != Kind::Order && l.kind != Kind::Extra && l.kind != Kind::Unlisted) continue;
+    if (n == 0) {
+      l.problems.push_back("rule 2: the level has no lock, so the hero never waits");
+      continue;
+    }
+    for (int lock = 0; lock < n; ++lock)
+      for (int f : tapFrames) {
+        if (f + 3 >= frames) continue;
+        AttemptSpec s = l.base;
+        s.dir = tmp / (l.name + "-tap" + std::to_string(lock) + "-" + std::to_string(f));
+        s.tapLock = lock;
+        s.tapFrame = f;
+        taps.push_back(s);
+        tapOf.push_back({i, {lock, f}});
+      }
+  }
+  std::vector<AttemptResult> tapResults = levelcheck::runAttempts(taps, jobs);
+  std::map<size_t, std::pair<int, int>> tapWins;  // level -> (wins, tries)
+  std::map<size_t, int> tapFails;
+  std::map<size_t, std::vector<std::string>> missed;
+  for (size_t k = 0; k < taps.size(); ++k) {
+    const size_t i = tapOf[k].first;
+    const auto [lock, f] = tapOf[k].second;
+    const AttemptResult& r = tapResults[k];
+    Level& l = levels[i];
+    auto& [wins, tries] = tapWins[i];
+    if (!usable(r)) {
+      l.problems.push_back("rule 2: the tap run failed: " + attemptError(r));
+      continue;
+    }
+    ++tries;
+    if (!r.tapRemovedLock)
+      missed[i].push_back("lock " + std::to_string(lock + 1) + " at " + std::to_string(f));
+    if (r.outcome == "fail") ++tapFails[i];
+    if (r.outcome == "win") {
+      ++wins;
+      if (!l.solution.timing)
+        l.problems.push_back("rule 2: tapping lock " + std::to_string(lock + 1) +
+                             " alone at frame " + std::to_string(f) + " wins");
+    }
+  }
+  for (auto& [i, wt] : tapWins) {
+    Level& l = levels[i];
+    const auto [wins, tries] = wt;
+    char b[256];
+    if (l.solution.timing && wins * 2 > tries) {
+      std::snprintf(b, sizeof b,
+                    "rule 2: a timing level, yet %d of %d lone lock taps win (at most half may)",
+                    wins, tries);
+      l.problems.push_back(b);
+    }
+    std::snprintf(b, sizeof b, "lone lock taps: %d of %d win, %d lose by a death%s", wins, tries,
+                  tapFails[i], l.solution.timing ? " (timing level)" : "");
+    l.lines.push_back(b);
+    if (!missed[i].empty()) {
+      std::string s = "taps that leave the lock in place:";
+      for (auto& m : missed[i]) s += " " + m;
+      l.lines.push_back(s);
+    }
+  }
+
+  int failures = 0;
+  for (const Level& l : levels) {
+    for (const auto& line : l.lines)
+      std::printf("%-8s %s  %s\n", l.name.c_str(), place(l.name).c_str(), line.c_str());
+    for (const auto& p : l.problems) std::printf("%-8s FAIL  %s\n", l.name.c_str(), p.c_str());
+    if (!l.problems.empty()) ++failures;
   }
   fs::remove_all(tmp);
-  std::printf("levelcheck: %zu level(s), %d failing\n", scenes.size(), failures);
+  std::printf("levelcheck: %zu level(s), %d failing\n", levels.size(), failures);
   return failures ? 1 : 0;
 }

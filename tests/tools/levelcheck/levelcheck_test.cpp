@@ -1,21 +1,24 @@
-// levelcheck over the shipped levels (every one is won by its solution and not by doing
-// nothing), and over broken copies, where it must say what is wrong.
+// levelcheck over the shipped levels (each holds every rule of its kind), and over broken
+// copies, where each rule must say what is wrong.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <algorithm>
-#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 struct Check {
   int status = -1;
@@ -35,11 +38,9 @@ Check levelcheck(const std::string& args) {
   return c;
 }
 
-std::string read(const fs::path& p) {
+json readJson(const fs::path& p) {
   std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return json::parse(in);
 }
 
 bool isLevelName(const std::string& s) {
@@ -60,52 +61,147 @@ bool hasLine(const std::string& out, const std::string& start, const std::string
   return false;
 }
 
-TEST(LevelCheck, EveryShippedLevelIsWonByItsSolutionAndNotByDoingNothing) {
-  Check c = levelcheck("");
+TEST(LevelCheck, EveryShippedLevelHoldsEveryRule) {
+  Check c = levelcheck("--jobs 2");
   EXPECT_EQ(c.status, 0) << c.out;
-  // Each level scene shipped is checked both ways.
   for (auto& e : fs::directory_iterator(fs::path(BEAMHAND_ASSETS) / "scenes")) {
     std::string scene = e.path().stem().string();
     if (!isLevelName(scene)) continue;
     SCOPED_TRACE(scene);
-    EXPECT_NE(c.out.find(scene + " "), std::string::npos) << c.out;
-    EXPECT_TRUE(hasLine(c.out, scene + " index ", " solution wins")) << c.out;
-    EXPECT_TRUE(hasLine(c.out, scene + " index ", " no touches: none") ||
-                hasLine(c.out, scene + " index ", " no touches: fail"))
+    EXPECT_TRUE(hasLine(c.out, scene + " ", " solution wins")) << c.out;
+    EXPECT_TRUE(hasLine(c.out, scene + " ", " solution playable")) << c.out;
+    EXPECT_TRUE(hasLine(c.out, scene + " ", " no touches: none") ||
+                hasLine(c.out, scene + " ", " no touches: fail"))
         << c.out;
+    EXPECT_TRUE(hasLine(c.out, scene + " ", " lone lock taps: ")) << c.out;
   }
 }
 
-TEST(LevelCheck, ASolutionThatDoesNotWinAndALevelWonByWaitingFail) {
-  fs::path real = BEAMHAND_ASSETS;
-  fs::path dir = fs::temp_directory_path() / "levelcheck-broken-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "scenes");
-  fs::create_directories(dir / "solutions");
-  for (const char* shared : {"resources", "settings", "remote"})
-    fs::create_directory_symlink(real / shared, dir / shared);
-  // Level1 with a solution that taps nothing.
-  fs::copy_file(real / "scenes" / "Level1.json", dir / "scenes" / "Level1.json");
-  std::ofstream(dir / "solutions" / "Level1.json") << R"({"dt": 0.0166667, "events": []})";
-  // Level2: the first level with the hero already standing in his door.
-  auto level = nlohmann::json::parse(read(real / "scenes" / "Level1.json"));
-  nlohmann::json* man = nullptr;
-  nlohmann::json* door = nullptr;
-  for (auto& o : level["objects"]) {
-    if (o.value("name", "") == "Man") man = &o;
-    if (o.value("name", "") == "Door") door = &o;
+// Copies of the first level, each broken against one rule, checked in one run.
+class BrokenLevels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* shared : {"resources", "settings", "remote"})
+      fs::create_directory_symlink(real_ / shared, dir_ / shared);
+    fs::create_directories(dir_ / "scenes");
+    fs::create_directories(dir_ / "solutions");
+    level1_ = readJson(real_ / "scenes" / "Level1.json");
+    solution1_ = readJson(real_ / "solutions" / "Level1.json");
   }
-  ASSERT_TRUE(man && door);
-  (*man)["position"] = (*door)["position"];
-  std::ofstream(dir / "scenes" / "Level2.json") << level.dump();
-  fs::copy_file(real / "solutions" / "Level1.json", dir / "solutions" / "Level2.json");
+  void scene(const std::string& name, const json& scene, const json& solution) {
+    std::ofstream(dir_ / "scenes" / (name + ".json")) << scene.dump();
+    std::ofstream(dir_ / "solutions" / (name + ".json")) << solution.dump();
+  }
+  json* object(json& scene, const std::string& name) {
+    for (auto& o : scene["objects"])
+      if (o.value("name", "") == name) return &o;
+    return nullptr;
+  }
+  // The first level with its pit filled to the brim: the hero walks across once freed.
+  json filled() {
+    json s = level1_;
+    auto& objs = s["objects"];
+    objs.erase(std::remove_if(objs.begin(), objs.end(),
+                              [](const json& o) { return o.value("name", "") == "Thorns"; }),
+               objs.end());
+    json* floor = object(s, "PitFloor");
+    (*floor)["position"] = {0.0, -1.0, 0};
+    (*floor)["scale"] = {1.8, 3.0, 1.6};
+    return s;
+  }
+  // The first level's closing tap on the lock, alone.
+  json lockTap() {
+    json s = solution1_;
+    json events = json::array();
+    for (const auto& e : s["events"])
+      if (e["frame"].get<int>() >= 155) events.push_back(e);
+    s["events"] = events;
+    return s;
+  }
 
-  Check c = levelcheck("--assets " + dir.string() + " --frames 900");
+  fs::path real_ = BEAMHAND_ASSETS;
+  testsupport::TempDir tmp_;
+  fs::path dir_ = tmp_.path();
+  json level1_, solution1_;
+};
+
+TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
+  // Rule 1: a solution that touches nothing, and a level won by waiting.
+  json idle = solution1_;
+  idle["events"] = json::array();
+  scene("Level1", level1_, idle);
+  json waiting = level1_;
+  (*object(waiting, "Man"))["position"] = (*object(waiting, "Door"))["position"];
+  scene("Level2", waiting, solution1_);
+  // Rule 2: a level won by tapping the lock at once, with and without a timing declaration.
+  scene("Level3", filled(), lockTap());
+  json timing = lockTap();
+  timing["timing"] = true;
+  scene("Level4", filled(), timing);
+  // Rule 3: a touch too soon, a drag too fast, a press under the tool bar between buttons.
+  json early = solution1_;
+  for (auto& e : early["events"]) e["frame"] = e["frame"].get<int>() - 25;
+  scene("Level6", level1_, early);
+  json fast = solution1_;
+  for (auto& e : fast["events"]) {
+    int f = e["frame"].get<int>();
+    if (f > 30 && f <= 80) e["frame"] = 30 + (f - 30 + 9) / 10;
+  }
+  scene("Level7", level1_, fast);
+  json underBar = solution1_;
+  underBar["events"].push_back({{"frame", 120}, {"type", "press"}, {"x", 540}, {"y", 140}});
+  underBar["events"].push_back({{"frame", 123}, {"type", "release"}, {"x", 540}, {"y", 140}});
+  std::stable_sort(underBar["events"].begin(), underBar["events"].end(),
+                   [](const json& a, const json& b) { return a["frame"] < b["frame"]; });
+  scene("Level8", level1_, underBar);
+  // Rule 4: a sound level no order names.
+  scene("Level60", level1_, solution1_);
+  // Kinds: an extra level is held to rule 2, a recorded-video scene is not.
+  scene("Level14", filled(), lockTap());
+  scene("ForVideoFilled", filled(), lockTap());
+
+  Check c = levelcheck("--assets " + dir_.string() + " --frames 900 --jobs 2");
   EXPECT_EQ(c.status, 1) << c.out;
-  EXPECT_TRUE(hasLine(c.out, "Level1 FAIL ", "the solution does not win")) << c.out;
-  EXPECT_TRUE(hasLine(c.out, "Level2 FAIL ", "doing nothing wins")) << c.out;
-  EXPECT_NE(c.out.find("2 level(s), 2 failing"), std::string::npos) << c.out;
-  fs::remove_all(dir);
+  struct Want {
+    const char* scene;
+    const char* problem;
+  };
+  const Want wants[] = {
+      {"Level1", "rule 1: the solution does not win"},
+      {"Level2", "rule 1: doing nothing wins"},
+      {"Level3", "rule 2: tapping lock 1 alone at frame 30 wins"},
+      {"Level4", "rule 2: a timing level, yet 5 of 5 lone lock taps win"},
+      {"Level6", "rule 3: the first touch comes at frame 5, before frame 30"},
+      {"Level7", "rule 3: the touch at frame 31 moves"},
+      {"Level8", "rule 3: the press at frame 120 (540, 140) lies under 'handGroup'"},
+      {"Level60", "rule 4: the scene is neither in the default order nor an extra level"},
+      {"Level14", "rule 2: tapping lock 1 alone at frame 30 wins"},
+  };
+  for (const Want& w : wants)
+    EXPECT_TRUE(hasLine(c.out, std::string(w.scene) + " FAIL ", w.problem))
+        << w.scene << ": " << w.problem << "\n"
+        << c.out;
+  // Each copy breaks its own rule only.
+  for (const char* other : {"rule 1", "rule 2", "rule 3"})
+    EXPECT_FALSE(hasLine(c.out, "Level60 FAIL ", other)) << c.out;
+  for (const char* other : {"rule 1", "rule 2", "rule 4"})
+    for (const char* s : {"Level6 ", "Level7 ", "Level8 "})
+      EXPECT_FALSE(hasLine(c.out, std::string(s) + "FAIL ", other)) << s << other << c.out;
+  EXPECT_FALSE(hasLine(c.out, "Level14 FAIL ", "rule 4")) << c.out;
+  EXPECT_FALSE(hasLine(c.out, "ForVideoFilled FAIL ", "")) << c.out;
+  EXPECT_TRUE(hasLine(c.out, "ForVideoFilled video ", "solution wins")) << c.out;
+  EXPECT_NE(c.out.find("10 level(s), 9 failing"), std::string::npos) << c.out;
+}
+
+TEST_F(BrokenLevels, AMalformedTimingFlagAndAMissingSceneAreNamed) {
+  json s = lockTap();
+  s["timing"] = "yes";
+  scene("Level3", filled(), s);
+  std::ofstream(dir_ / "solutions" / "Level9.json") << solution1_.dump();
+  Check c = levelcheck("--assets " + dir_.string() + " --frames 600");
+  EXPECT_EQ(c.status, 1) << c.out;
+  EXPECT_TRUE(hasLine(c.out, "Level3 FAIL ", "field 'timing': value \"yes\"")) << c.out;
+  EXPECT_TRUE(hasLine(c.out, "Level9 FAIL ", "rule 1: no scene")) << c.out;
 }
 
 }  // namespace

@@ -1,0 +1,237 @@
+#include "tools/levelcheck/attempt.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/modules.h"
+#include "app/replay.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/platform/input.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/stored_settings.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "game/actors/lock.h"
+#include "game/data/pref_manager.h"
+
+namespace levelcheck {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// The bars and strips a press may reach only on a button: the tool bar, the top buttons'
+// bar and any banner strip.
+bool isReservedZone(const std::string& name) {
+  return name == "handGroup" || name == "Top" || name.rfind("Banner", 0) == 0;
+}
+
+PressInfo locate(eng::Engine& engine, int64_t frame, eng::Vec2 screenPos) {
+  PressInfo p;
+  p.frame = frame;
+  p.at = app::screenToLayout(screenPos, eng::screenSize(engine));
+  for (auto* rt : engine.findObjectsOfType<eng::RectTransform>()) {
+    const std::string& name = rt->gameObject().name();
+    if (p.zone.empty() && isReservedZone(name) && rt->worldRect().contains(screenPos))
+      p.zone = name;
+  }
+  for (auto* b : engine.findObjectsOfType<eng::Button>()) {
+    auto* rt = b->getComponent<eng::RectTransform>();
+    if (rt && b->isActiveAndEnabled() && b->interactable() && rt->worldRect().contains(screenPos))
+      p.onButton = true;
+  }
+  return p;
+}
+
+int lockCount(eng::Engine& engine) {
+  return static_cast<int>(engine.findObjectsOfType<Lock>().size());
+}
+
+// The child's whole run; returns what the parent reads back.
+json play(const AttemptSpec& spec) {
+  json out;
+  eng::Engine engine;
+  engine.setHeadless(true);
+  if (auto err = engine.settings().load(spec.assets / "settings" / "default.json")) {
+    out["error"] = "settings: " + err->message();
+    return out;
+  }
+  const fs::path data = spec.dir / "data";
+  fs::create_directories(data);
+  engine.setDataDir(data);
+  std::shared_ptr<eng::StoredSettings> stored =
+      eng::StoredSettings::open(data / eng::StoredSettings::kFileName);
+  eng::StoredSettings::setCurrent(stored);
+  for (const auto& assignment : spec.prefs) {
+    std::string error;
+    if (!stored->assign(assignment, &error)) {
+      out["error"] = "pref " + assignment + ": " + error;
+      return out;
+    }
+  }
+  // The daily promotion would cover the level on a check's first day.
+  PrefManager::setLastPromotionShowTime();
+  eng::Random::seed(20260101u);
+
+  app::Modules modules;
+  app::Options o;
+  o.headless = true;
+  if (!app::installModules(engine, spec.assets, o, modules)) {
+    out["error"] = "the engine's modules could not be installed";
+    return out;
+  }
+  if (!engine.scenes().loadSceneNow(spec.scene)) {
+    out["error"] = "scene " + spec.scene + " does not load";
+    return out;
+  }
+  app::scheduleTouches(engine, spec.script);
+  const eng::Vec2 screen = eng::screenSize(engine);
+  std::map<int64_t, std::vector<eng::Vec2>> pressesAt;  // screen positions by frame
+  for (const auto& e : spec.script.entries)
+    if (e.kind == eng::ScheduledInput::Kind::Pointer &&
+        e.pointer.type == eng::PointerEvent::Type::Press)
+      pressesAt[e.frame].push_back(app::layoutToScreen(e.pointer.position, screen));
+
+  auto* input = engine.module<eng::Input>();
+  const eng::Ticks dt = eng::secondsToTicks(spec.script.dt);
+  json presses = json::array();
+  int locksBeforeTap = -1;
+  int64_t n = 0;
+  while (n < spec.frames && !engine.runReport().stop) {
+    const int64_t next = engine.time().frameCount() + 1;
+    if (auto it = pressesAt.find(next); it != pressesAt.end())
+      for (eng::Vec2 at : it->second) {
+        PressInfo p = locate(engine, next, at);
+        presses.push_back({{"frame", p.frame},
+                           {"x", p.at.x},
+                           {"y", p.at.y},
+                           {"zone", p.zone},
+                           {"onButton", p.onButton}});
+      }
+    if (spec.tapLock >= 0 && next == spec.tapFrame && input) {
+      auto locks = engine.findObjectsOfType<Lock>();
+      eng::Camera* cam = eng::Camera::main(engine);
+      if (spec.tapLock < static_cast<int>(locks.size()) && cam) {
+        eng::Vec3 s = cam->worldToScreenPoint(locks[spec.tapLock]->transform().position());
+        eng::PointerEvent press{eng::PointerEvent::Type::Press, 0, {s.x, s.y}};
+        eng::PointerEvent release = press;
+        release.type = eng::PointerEvent::Type::Release;
+        input->schedule({next, eng::ScheduledInput::Kind::Pointer, press});
+        input->schedule({next + 3, eng::ScheduledInput::Kind::Pointer, release});
+        locksBeforeTap = static_cast<int>(locks.size());
+      }
+    }
+    engine.step(dt);
+    ++n;
+    if (n == 1) out["locksAtStart"] = lockCount(engine);
+    if (locksBeforeTap >= 0 && next == spec.tapFrame + 3)
+      out["tapRemovedLock"] = lockCount(engine) < locksBeforeTap;
+    if (engine.runReport().outcome != "none") break;
+  }
+  out["outcome"] = engine.runReport().outcome;
+  out["frames"] = n;
+  out["contentErrors"] = engine.contentErrors();
+  out["presses"] = presses;
+  out["ran"] = true;
+  return out;
+}
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+pid_t start(const AttemptSpec& spec) {
+  fs::remove_all(spec.dir);
+  fs::create_directories(spec.dir);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  // The child: its log goes to a file the parent shows when the attempt goes wrong.
+  if (!std::freopen((spec.dir / "log.txt").c_str(), "w", stderr)) _exit(126);
+  json r = play(spec);
+  std::ofstream((spec.dir / "result.json")) << r.dump();
+  std::fflush(stderr);
+  // Skips the exit-time work (leak report, static destructors) of a process that is a copy.
+  _exit(0);
+}
+
+AttemptResult finish(const AttemptSpec& spec, int status) {
+  AttemptResult r;
+  r.log = readText(spec.dir / "log.txt");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    r.error = WIFSIGNALED(status)
+                  ? "the attempt crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
+                  : "the attempt exited with status " + std::to_string(WEXITSTATUS(status));
+    return r;
+  }
+  json j = json::parse(readText(spec.dir / "result.json"), nullptr, false);
+  if (j.is_discarded()) {
+    r.error = "the attempt left no result";
+    return r;
+  }
+  r.error = j.value("error", "");
+  r.ran = j.value("ran", false);
+  r.outcome = j.value("outcome", "none");
+  r.frames = j.value("frames", int64_t{0});
+  r.contentErrors = j.value("contentErrors", 0);
+  r.locksAtStart = j.value("locksAtStart", 0);
+  r.tapRemovedLock = j.value("tapRemovedLock", false);
+  for (const auto& p : j.value("presses", json::array())) {
+    PressInfo i;
+    i.frame = p.value("frame", int64_t{0});
+    i.at = {p.value("x", 0.0f), p.value("y", 0.0f)};
+    i.zone = p.value("zone", "");
+    i.onButton = p.value("onButton", false);
+    r.presses.push_back(i);
+  }
+  return r;
+}
+
+}  // namespace
+
+AttemptResult runAttempt(const AttemptSpec& spec) {
+  return runAttempts({spec}, 1).front();
+}
+
+std::vector<AttemptResult> runAttempts(const std::vector<AttemptSpec>& specs, int jobs) {
+  std::vector<AttemptResult> results(specs.size());
+  std::map<pid_t, size_t> running;
+  size_t next = 0;
+  while (next < specs.size() || !running.empty()) {
+    while (next < specs.size() && static_cast<int>(running.size()) < std::max(1, jobs)) {
+      pid_t pid = start(specs[next]);
+      if (pid < 0) {
+        results[next].error = "could not start the attempt";
+      } else {
+        running[pid] = next;
+      }
+      ++next;
+    }
+    if (running.empty()) continue;
+    int status = 0;
+    pid_t done = waitpid(-1, &status, 0);
+    if (done < 0) break;
+    auto it = running.find(done);
+    if (it == running.end()) continue;
+    results[it->second] = finish(specs[it->second], status);
+    running.erase(it);
+  }
+  return results;
+}
+
+}  // namespace levelcheck

@@ -1,0 +1,52 @@
+#pragma once
+// One attempt at a scene, played in a child process of its own (a fresh engine, fresh
+// process-wide state, and a crash that stays there), stepped at the script's frame time.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/touch_script.h"
+#include "engine/core/math.h"
+
+namespace levelcheck {
+
+struct AttemptSpec {
+  std::string scene;
+  std::filesystem::path assets;
+  std::filesystem::path dir;  // the attempt's own; its data directory lives inside
+  std::vector<std::string> prefs;
+  app::TouchScript script;
+  int frames = 3600;
+  // Taps the lock that is `tapLock`-th in the scene (creation order) at `tapFrame`, wherever
+  // it is on screen by then; -1: no tap.
+  int tapLock = -1;
+  int tapFrame = 0;
+};
+
+// Where a scripted press landed, read from the screen as it stood just before it.
+struct PressInfo {
+  int64_t frame = 0;
+  eng::Vec2 at;
+  std::string zone;  // the bar or strip it lies under; empty when in the play area
+  bool onButton = false;
+};
+
+struct AttemptResult {
+  bool ran = false;  // the child ran to its end
+  std::string error;
+  std::string outcome = "none";
+  int64_t frames = 0;
+  int contentErrors = 0;
+  int locksAtStart = 0;
+  bool tapRemovedLock = false;
+  std::vector<PressInfo> presses;
+  std::string log;  // the child's log lines
+};
+
+AttemptResult runAttempt(const AttemptSpec& spec);
+
+// Runs every spec, up to `jobs` at once; results in the specs' order.
+std::vector<AttemptResult> runAttempts(const std::vector<AttemptSpec>& specs, int jobs);
+
+}  // namespace levelcheck
