@@ -8,13 +8,13 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/modules.h"
 #include "app/replay.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
+#include "engine/platform/guarded_read.h"
 #include "engine/platform/input.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/stored_settings.h"
@@ -37,14 +37,22 @@ bool isReservedZone(const std::string& name) {
   return name == "handGroup" || name == "Top" || name.rfind("Banner", 0) == 0;
 }
 
+// A bar's reach: its own rectangle and those of the active elements it holds (a row of
+// buttons may hang below the bar itself).
+bool inReach(eng::RectTransform& bar, eng::Vec2 p) {
+  if (bar.worldRect().contains(p)) return true;
+  for (auto* rt : bar.gameObject().getComponentsInChildren<eng::RectTransform>())
+    if (rt->worldRect().contains(p)) return true;
+  return false;
+}
+
 PressInfo locate(eng::Engine& engine, int64_t frame, eng::Vec2 screenPos) {
   PressInfo p;
   p.frame = frame;
   p.at = app::screenToLayout(screenPos, eng::screenSize(engine));
   for (auto* rt : engine.findObjectsOfType<eng::RectTransform>()) {
     const std::string& name = rt->gameObject().name();
-    if (p.zone.empty() && isReservedZone(name) && rt->worldRect().contains(screenPos))
-      p.zone = name;
+    if (p.zone.empty() && isReservedZone(name) && inReach(*rt, screenPos)) p.zone = name;
   }
   for (auto* b : engine.findObjectsOfType<eng::Button>()) {
     auto* rt = b->getComponent<eng::RectTransform>();
@@ -147,11 +155,10 @@ json play(const AttemptSpec& spec) {
   return out;
 }
 
-std::string readText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+std::string readLog(const fs::path& p) {
+  std::string text;
+  if (eng::readInputFile(p, eng::InputKind::Content, text)) return {};
+  return text;
 }
 
 pid_t start(const AttemptSpec& spec) {
@@ -172,15 +179,15 @@ pid_t start(const AttemptSpec& spec) {
 
 AttemptResult finish(const AttemptSpec& spec, int status) {
   AttemptResult r;
-  r.log = readText(spec.dir / "log.txt");
+  r.log = readLog(spec.dir / "log.txt");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     r.error = WIFSIGNALED(status)
                   ? "the attempt crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
                   : "the attempt exited with status " + std::to_string(WEXITSTATUS(status));
     return r;
   }
-  json j = json::parse(readText(spec.dir / "result.json"), nullptr, false);
-  if (j.is_discarded()) {
+  json j;
+  if (eng::readJsonFile(spec.dir / "result.json", eng::InputKind::Content, j) || !j.is_object()) {
     r.error = "the attempt left no result";
     return r;
   }

@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -27,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/guarded_read.h"
 #include "game/level_play/hand_manager.h"
 #include "game/startup/remote_config.h"
 #include "tools/levelcheck/attempt.h"
@@ -111,13 +111,13 @@ Solution readSolution(const fs::path& file) {
   if (!fs::exists(file)) return s;
   s.present = true;
   if (!app::readTouchScript(file.string(), s.script, &s.error)) return s;
-  std::ifstream in(file);
-  auto doc = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json doc;
+  if (eng::readJsonFile(file, eng::InputKind::TouchScript, doc)) return s;  // read above
   if (doc.is_object() && doc.contains("timing")) {
     if (doc["timing"].is_boolean())
       s.timing = doc["timing"].get<bool>();
     else
-      s.error = file.string() + ": field 'timing': value " + doc["timing"].dump() +
+      s.error = file.string() + ": field 'timing': value " + eng::boundedDump(doc["timing"]) +
                 ": expected true or false";
   }
   return s;
