@@ -1,0 +1,336 @@
+// Every shipped level scene, the level screen and each dialog fit every phone and tablet shape:
+// what shows at 9:16 still shows, nothing leaves the screen, and nothing moves onto the top bar
+// or the tool bar that was clear of them at 9:16.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animation.h"
+#include "engine/assets/component_registry.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/render_component.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/actors/door.h"
+#include "game/actors/lock.h"
+#include "game/actors/man.h"
+#include "game/level_play/game_controller.h"
+#include "game/register_game.h"
+#include "game/ui/dialog_controller.h"
+#include "tests/game/game_test.h"
+
+namespace game::test {
+namespace {
+
+namespace fs = std::filesystem;
+using eng::GameObject;
+using eng::Rect;
+using eng::Vec2;
+using eng::Vec3;
+
+constexpr Vec2 kReference{1080, 1920};
+// 9:16, 20:9, 21:9 and 19.5:9 phones, 4:3 and 3:4-ish tablets, a landscape monitor, and the
+// narrow windows that used to cut the level and the tool bar.
+const Vec2 kShapes[] = {{1080, 1920}, {1080, 2400}, {1080, 2520}, {1080, 2340}, {1536, 2048},
+                        {1440, 1920}, {1920, 1080}, {450, 1000},  {360, 1000}};
+
+std::string shapeName(Vec2 s) {
+  return std::to_string(static_cast<int>(s.x)) + "x" + std::to_string(static_cast<int>(s.y));
+}
+
+std::string pathOf(const GameObject& o) {
+  std::string p = o.name();
+  for (const eng::Transform* t = o.transform().parent(); t; t = t->parent())
+    p = t->gameObject().name() + "/" + p;
+  return p;
+}
+
+bool isUnder(const GameObject& o, const GameObject* ancestor) {
+  for (const eng::Transform* t = &o.transform(); t; t = t->parent())
+    if (&t->gameObject() == ancestor) return true;
+  return false;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  const float e = 0.5f;  // touching edges are not an overlap
+  return a.x + e < b.x + b.width && b.x + e < a.x + a.width && a.y + e < b.y + b.height &&
+         b.y + e < a.y + a.height;
+}
+
+bool insideScreen(const Rect& r, Vec2 screen) {
+  const float e = 0.5f;
+  return r.x >= -e && r.y >= -e && r.x + r.width <= screen.x + e && r.y + r.height <= screen.y + e;
+}
+
+std::vector<Vec3> cornersAndCentre(const eng::Bounds& b) {
+  std::vector<Vec3> v{b.center};
+  for (int i = 0; i < 8; ++i)
+    v.push_back({i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y,
+                 i & 4 ? b.max().z : b.min().z});
+  return v;
+}
+
+class ScreenShapesTest : public GameTest {
+ protected:
+  ScreenShapesTest() {
+    eng::registerEngineComponents(engine.registry());
+    registerGameComponents(engine.registry());
+    eng::installAssetLoaders(engine, BEAMHAND_ASSETS);
+    engine.addModule(std::make_unique<eng::Input>());
+    eng::EventSystem::install(engine);
+    eng::PhysicsWorld::install(engine);
+    eng::Animation::install(engine);
+    renderer = engine.addModule(std::make_unique<eng::Renderer>());
+    eng::installRenderAssets(engine);
+    GameController::resetStaticsForTests();
+  }
+  ~ScreenShapesTest() override { GameController::resetStaticsForTests(); }
+
+  void enter(const std::string& scene, Vec2 shape) {
+    renderer->setVirtualScreenSize(shape);
+    ASSERT_TRUE(engine.scenes().loadSceneNow(scene)) << scene;
+    frames(3);
+  }
+
+  // Everything drawn in the level (not the interface), each renderer by its object's path.
+  std::map<std::string, std::vector<Vec3>> levelPoints() {
+    std::map<std::string, std::vector<Vec3>> out;
+    for (eng::RenderComponent* r : engine.findObjectsOfType<eng::RenderComponent>()) {
+      if (!r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+      auto& pts = out[pathOf(r->gameObject())];
+      for (Vec3 p : cornersAndCentre(r->bounds())) pts.push_back(p);
+    }
+    return out;
+  }
+
+  // The union of the renderers' bounds under `o`.
+  static eng::Bounds boundsUnder(GameObject& o) {
+    eng::Bounds b{o.transform().position(), {}};
+    bool any = false;
+    for (auto* r : o.getComponentsInChildren<eng::RenderComponent>()) {
+      eng::Bounds rb = r->bounds();
+      if (!any) b = rb;
+      b.encapsulate(rb.min());
+      b.encapsulate(rb.max());
+      any = true;
+    }
+    return b;
+  }
+
+  // An object of the level screen prefab, by its path under the prefab's root.
+  GameObject* levelUi(const std::string& path) {
+    GameObject* ui = engine.find("UI");
+    eng::Transform* t = ui ? ui->transform().find(path) : nullptr;
+    return t ? &t->gameObject() : nullptr;
+  }
+
+  bool inView(Vec3 world) const {
+    eng::Camera* cam = eng::Camera::main(const_cast<eng::Engine&>(engine));
+    Vec3 vp = cam->worldToViewportPoint(world);
+    const float e = 1e-3f;
+    return vp.z > cam->nearClipPlane && vp.x >= -e && vp.x <= 1 + e && vp.y >= -e && vp.y <= 1 + e;
+  }
+
+  struct Element {
+    Rect rect;
+    bool onTop = false, onTools = false;  // overlaps the top bar / the tool bar
+  };
+  // Every graphic a player sees or can touch under `root` (all canvases when null), by path.
+  std::map<std::string, Element> elements(const GameObject* root) {
+    std::map<std::string, Element> out;
+    GameObject* top = levelUi("Canvas/Top");
+    GameObject* tools = levelUi("Canvas/handGroup");
+    EXPECT_TRUE(top && tools);
+    if (!top || !tools) return out;
+    Rect topRect = eng::RectTransform::ensure(*top).worldRect();
+    Rect toolRect = eng::RectTransform::ensure(*tools).worldRect();
+    for (eng::Graphic* g : engine.findObjectsOfType<eng::Graphic>()) {
+      GameObject& o = g->gameObject();
+      if (!g->enabled() || !o.activeInHierarchy()) continue;
+      if (root && !isUnder(o, root)) continue;
+      if (g->alpha() <= 0 && !g->raycastTarget()) continue;
+      Element e;
+      e.rect = g->rectTransform().worldRect();
+      e.onTop = !isUnder(o, top) && overlaps(e.rect, topRect);
+      e.onTools = !isUnder(o, tools) && overlaps(e.rect, toolRect);
+      out[pathOf(o)] = e;
+    }
+    return out;
+  }
+
+  // The active pieces directly under a bar, by name.
+  std::map<std::string, Rect> barPieces(const std::string& bar) {
+    std::map<std::string, Rect> out;
+    GameObject* b = levelUi(bar);
+    if (!b) return out;
+    for (eng::Transform* c : b->transform().children())
+      if (c->gameObject().activeInHierarchy())
+        out[c->gameObject().name()] = eng::RectTransform::ensure(c->gameObject()).worldRect();
+    return out;
+  }
+
+  void expectFits(const std::map<std::string, Element>& now,
+                  const std::map<std::string, Element>& reference, Vec2 shape) {
+    for (const auto& [path, e] : now) {
+      EXPECT_TRUE(insideScreen(e.rect, shape)) << path << " at " << e.rect.x << "," << e.rect.y
+                                               << " size " << e.rect.width << "x" << e.rect.height;
+      auto ref = reference.find(path);
+      ASSERT_NE(ref, reference.end()) << path << " shows only at this shape";
+      EXPECT_FALSE(e.onTop && !ref->second.onTop) << path << " moved onto the top bar";
+      EXPECT_FALSE(e.onTools && !ref->second.onTools) << path << " moved onto the tool bar";
+    }
+    EXPECT_EQ(now.size(), reference.size());
+  }
+
+  eng::Renderer* renderer = nullptr;
+};
+
+std::vector<std::string> shippedLevels() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(BEAMHAND_ASSETS) / "scenes")) {
+    std::string n = entry.path().filename().string();
+    if (n.rfind("Level", 0) == 0 && entry.path().extension() == ".json")
+      names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Actors a level already cuts a little at 9:16; they may get no worse at other shapes. The
+// first levels' door posts overhang the right edge by 0.03 to 0.13 units (4 to 17 px of 1080):
+// moving a door changes its level's solution frames. New levels are held to the full rule.
+const std::pair<const char*, const char*> kKnownCuts[] = {
+    {"Level1", "Door1"}, {"Level2", "Door1"}, {"Level3", "Door1"},
+    {"Level4", "Door1"}, {"Level5", "Door1"},
+};
+
+bool knownCut(const std::string& level, const std::string& actor) {
+  for (auto [l, a] : kKnownCuts)
+    if (level == l && actor == a) return true;
+  return false;
+}
+
+TEST_F(ScreenShapesTest, EveryLevelShowsWhatItShowsAt9By16AtEveryShape) {
+  std::vector<std::string> levels = shippedLevels();
+  ASSERT_GE(levels.size(), 5u);
+  for (const std::string& level : levels) {
+    SCOPED_TRACE(level);
+    enter(level, kReference);
+    std::map<std::string, std::vector<bool>> shownAtReference;
+    for (const auto& [path, pts] : levelPoints())
+      for (Vec3 p : pts) shownAtReference[path].push_back(inView(p));
+    ASSERT_FALSE(shownAtReference.empty());
+    for (Vec2 shape : kShapes) {
+      SCOPED_TRACE(shapeName(shape));
+      enter(level, shape);
+      // The hero, his lock and the door are wholly on screen.
+      std::vector<GameObject*> actors;
+      for (auto* m : engine.findObjectsOfType<Man>()) actors.push_back(&m->gameObject());
+      for (auto* l : engine.findObjectsOfType<Lock>()) actors.push_back(&l->gameObject());
+      for (auto* d : engine.findObjectsOfType<Door>()) actors.push_back(&d->gameObject());
+      EXPECT_GE(actors.size(), 2u);
+      for (GameObject* a : actors) {
+        if (knownCut(level, a->name())) continue;  // held to the rule below
+        for (Vec3 p : cornersAndCentre(boundsUnder(*a)))
+          EXPECT_TRUE(inView(p)) << a->name() << " cut at " << p.x << "," << p.y << "," << p.z;
+      }
+      // Whatever showed at 9:16 still shows.
+      for (const auto& [path, pts] : levelPoints()) {
+        auto ref = shownAtReference.find(path);
+        if (ref == shownAtReference.end() || ref->second.size() != pts.size()) continue;
+        for (size_t i = 0; i < pts.size(); ++i)
+          EXPECT_FALSE(ref->second[i] && !inView(pts[i]))
+              << path << " point " << i << " left the view at " << pts[i].x << "," << pts[i].y;
+      }
+    }
+  }
+}
+
+TEST_F(ScreenShapesTest, TheLevelScreenStaysOnScreenAndOffTheBarsAtEveryShape) {
+  enter("Level1", kReference);
+  auto reference = elements(nullptr);
+  ASSERT_GT(reference.size(), 10u);
+  std::map<std::string, std::map<std::string, Rect>> referenceBars;
+  for (const char* bar : {"Canvas/Top", "Canvas/handGroup"}) referenceBars[bar] = barPieces(bar);
+  ASSERT_GE(referenceBars["Canvas/handGroup"].size(), 3u);
+  for (Vec2 shape : kShapes) {
+    SCOPED_TRACE(shapeName(shape));
+    enter("Level1", shape);
+    auto now = elements(nullptr);
+    expectFits(now, reference, shape);
+    // The bars keep to their edges and the tool bar's buttons stay whole.
+    Rect top = eng::RectTransform::ensure(*levelUi("Canvas/Top")).worldRect();
+    Rect tools = eng::RectTransform::ensure(*levelUi("Canvas/handGroup")).worldRect();
+    EXPECT_NEAR(top.y + top.height, shape.y, 0.5f);
+    EXPECT_LT(tools.y, shape.y * 0.1f);
+    EXPECT_NEAR(tools.x + tools.width * 0.5f, shape.x * 0.5f, 0.5f);
+    // Within each bar, no two pieces (the caption and the coin counter, the tool buttons)
+    // come to overlap.
+    for (const char* bar : {"Canvas/Top", "Canvas/handGroup"}) {
+      auto now = barPieces(bar), ref = referenceBars[bar];
+      for (const auto& [a, ra] : now) {
+        for (const auto& [b, rb] : now) {
+          if (a >= b) continue;
+          EXPECT_FALSE(overlaps(ra, rb) && !overlaps(ref[a], ref[b])) << a << " covers " << b;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ScreenShapesTest, EveryDialogIsCentredOnScreenAndOffTheBarsAtEveryShape) {
+  for (DialogType type :
+       {DialogType::Win, DialogType::Fail, DialogType::Unlock, DialogType::Bonus}) {
+    SCOPED_TRACE(dialogTypeName(type));
+    std::map<std::string, Element> reference;
+    for (Vec2 shape : kShapes) {
+      SCOPED_TRACE(shapeName(shape));
+      enter("Level1", shape);
+      DialogController::instance()->ShowDialog(type, DialogShow::OVER_CURRENT, "");
+      frames(30);  // past the show animation's overshoot
+      Dialog* d = DialogController::instance()->currentDialog();
+      ASSERT_TRUE(d);
+      auto now = elements(&d->gameObject());
+      ASSERT_FALSE(now.empty());
+      if (shape == kReference) reference = now;
+      expectFits(now, reference, shape);
+      // Centred: the panel's middle is the screen's.
+      if (eng::Transform* panel = d->gameObject().transform().find("Panel")) {
+        Rect r = eng::RectTransform::ensure(panel->gameObject()).worldRect();
+        EXPECT_NEAR(r.x + r.width * 0.5f, shape.x * 0.5f, 1.0f);
+        EXPECT_NEAR(r.y + r.height * 0.5f, shape.y * 0.5f, 1.0f);
+      }
+    }
+  }
+}
+
+// The debug button hides in the top bar: nothing of it shows, yet it still takes presses.
+TEST_F(ScreenShapesTest, TheDebugButtonDrawsNothingButStillTakesPresses) {
+  enter("Level1", kReference);
+  GameObject* debug = levelUi("Canvas/Top/Debug");
+  ASSERT_TRUE(debug);
+  auto* g = debug->getComponent<eng::Graphic>();
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->drawColor().a, 0.0f);
+  EXPECT_TRUE(g->raycastTarget());
+  Rect r = g->rectTransform().worldRect();
+  Vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+  auto* events = engine.module<eng::EventSystem>();
+  ASSERT_TRUE(events);
+  EXPECT_EQ(events->raycast(engine, centre), debug);
+}
+
+}  // namespace
+}  // namespace game::test
