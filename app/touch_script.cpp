@@ -93,10 +93,18 @@ bool parseTouchScript(std::string_view text, const std::string& name, TouchScrip
       in.pointer.type = eng::PointerEvent::Type::Release;
     } else if (t == "back") {
       in.kind = eng::ScheduledInput::Kind::BackKey;
+    } else if (t == "text") {
+      in.kind = eng::ScheduledInput::Kind::Text;
+      auto value = e.find("text");
+      if (value == e.end() || !value->is_string())
+        return fail(error, where + ": field 'text': " +
+                               (value == e.end() ? std::string("missing") : "not a string") +
+                               ": expected the typed text");
+      in.text = value->get<std::string>();
     } else {
       return fail(error, where + ": field 'type': value " +
                              (type == e.end() ? std::string("missing") : eng::boundedDump(*type)) +
-                             ": expected press, drag, release or back");
+                             ": expected press, drag, release, back or text");
     }
     if (in.kind == eng::ScheduledInput::Kind::Pointer) {
       double x = 0, y = 0, pointer = 0;
@@ -143,6 +151,9 @@ std::string formatTouchScript(const TouchScript& script) {
     e["frame"] = s.frame;
     if (s.kind == eng::ScheduledInput::Kind::BackKey) {
       e["type"] = "back";
+    } else if (s.kind == eng::ScheduledInput::Kind::Text) {
+      e["type"] = "text";
+      e["text"] = s.text;
     } else {
       e["type"] = typeName(s.pointer.type);
       e["x"] = coordinate(s.pointer.position.x);
@@ -153,6 +164,8 @@ std::string formatTouchScript(const TouchScript& script) {
     std::string line = "{\"frame\": " + e["frame"].dump() + ", \"type\": " + e["type"].dump();
     if (e.contains("x")) line += ", \"x\": " + e["x"].dump() + ", \"y\": " + e["y"].dump();
     if (e.contains("pointer")) line += ", \"pointer\": " + e["pointer"].dump();
+    if (e.contains("text"))
+      line += ", \"text\": " + e["text"].dump(-1, ' ', false, json::error_handler_t::replace);
     line += "}";
     out += (firstEvent ? "\n  " : ",\n  ") + line;
     firstEvent = false;

@@ -1,7 +1,8 @@
 #pragma once
 // Recorded touches of one attempt, as levelcheck, the benchmarks and --record/--script use
 // them: {"dt": 0.0166667, "events": [{"frame": 12, "type": "press", "x": 540, "y": 700}]}.
-// Types are press, drag and release; positions are in the 1080 x 1920 layout with the origin
+// Types are press, drag, release, back and text ({"frame": 40, "type": "text", "text": "张三"}:
+// typed into the focused text field); positions are in the 1080 x 1920 layout with the origin
 // at the bottom left; frame 1 is the first frame of the scene. "pointer" (0..31) is optional.
 // The engine's line format ("12 press 540 700") is read as well, with the default frame time.
 #include <string>

@@ -16,6 +16,8 @@
 #include "game/actors/spring.h"
 #include "game/actors/thorn.h"
 #include "game/actors/water.h"
+#include "game/compliance/cn_auth_manager.h"
+#include "game/compliance/test_auth.h"
 #include "game/data/coin_manager.h"
 #include "game/data/coin_ui.h"
 #include "game/level_play/base_controller.h"
@@ -116,6 +118,8 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.addAbstract<BaseController>("BaseController");
   registry.add<GameController>("GameController");
   registry.add<LoadingController>("LoadingController");
+  registry.add<CNAuthManager>("CNAuthManager");
+  registry.add<TestAuth>("TestAuth");
   registry.add<DontDestroy>("DontDestroy");
   registry.add<HandBtnStatus>("HandBtnStatus");
   registry.add<SceneAnimCoverManager>("SceneAnimCoverManager");

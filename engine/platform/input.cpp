@@ -74,6 +74,8 @@ void Input::processInput(Engine& engine) {
     const ScheduledInput& s = scheduled_[nextScheduled_];
     if (s.kind == ScheduledInput::Kind::BackKey)
       pressBack();
+    else if (s.kind == ScheduledInput::Kind::Text)
+      injectedText_.push_back({TextEvent::Type::Text, s.text});
     else
       deliver(s.pointer);
   }

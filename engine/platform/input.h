@@ -49,8 +49,9 @@ struct TextEvent {
 // One entry of a touch script: what happens at which frame (Time::frameCount()).
 struct ScheduledInput {
   int64_t frame = 0;
-  enum class Kind : uint8_t { Pointer, BackKey } kind = Kind::Pointer;
+  enum class Kind : uint8_t { Pointer, BackKey, Text } kind = Kind::Pointer;
   PointerEvent pointer;
+  std::string text = {};  // Text: committed as typed text, for the focused text field
 };
 
 class Input : public EngineModule {

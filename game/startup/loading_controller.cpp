@@ -12,6 +12,7 @@
 #include "engine/platform/stored_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/compliance/cn_auth_manager.h"
 #include "game/compliance/net_manager.h"
 #include "game/data/pref_manager.h"
 #include "game/level_play/level_manager.h"
@@ -30,6 +31,7 @@ constexpr float kGateShare = 0.2f;
 
 void LoadingController::describe(eng::Fields<LoadingController>& f) {
   f.base<BaseController>();
+  f.field("cNAuthManager", &LoadingController::cNAuthManager);
   f.field("eventCount", &LoadingController::eventCount);
   f.field("progressBar", &LoadingController::progressBar);
   f.field("progressText", &LoadingController::progressText);
@@ -106,7 +108,17 @@ void LoadingController::complete() {
 void LoadingController::runGate() {
   gateStarted_ = true;
   gateStartReal_ = engine().time().realtimeSinceStartup();
-  startGame();
+  CNAuthManager* gate = cNAuthManager.get();
+  if (!gate) {
+    eng::logError("kvt LoadingController: no compliance gate in this scene; starting play");
+    startGame();
+    return;
+  }
+  RemoteConfig& config = RemoteConfig::Instance();
+  eng::Ref<LoadingController> self(this);
+  gate->DoProgress2(config.isForceShiming != 0, config.fangjia, config.shimingCity, [self] {
+    if (LoadingController* c = self.get()) c->startGame();
+  });
 }
 
 void LoadingController::startGame() {

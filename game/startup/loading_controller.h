@@ -10,6 +10,8 @@
 #include "engine/core/object.h"
 #include "game/level_play/base_controller.h"
 
+class CNAuthManager;
+
 namespace eng {
 class Image;
 class Text;
@@ -42,6 +44,7 @@ class LoadingController : public BaseController {
   float progress() const { return shown_; }
   bool gateStarted() const { return gateStarted_; }
 
+  eng::Ref<CNAuthManager> cNAuthManager;  // the scene's gate; without one, play starts
   int eventFinishCount = 0;
   int eventCount = 2;
   eng::Ref<eng::Image> progressBar;  // a filled image; optional

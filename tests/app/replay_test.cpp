@@ -74,14 +74,20 @@ TEST_F(Replay, TheFirstLevelsSolutionWinsAndStopsInTheFrameOfTheWin) {
 }
 
 TEST_F(Replay, TheSplashLeadsThroughLoadingToTheStoredLevel) {
-  // A fresh player: Splash, a second later Loading, then the level of stored index 0.
+  // A verified adult who agreed before: Splash, a second later Loading, then the level.
+  const std::string agreed =
+      " --pref privaceShowed=1 --pref cnauth=1 --pref cnauth_birth:string=19900307";
+  GameRun known = game("--headless --frames 200" + agreed, "known");
+  EXPECT_EQ(known.status, 0) << known.err;
+  EXPECT_NE(known.out.find("scene=Level1 "), std::string::npos) << known.out;
+  EXPECT_NE(known.out.find("content_errors=0"), std::string::npos) << known.out;
+  // A player at index 4 lands in the fifth level.
+  GameRun later = game("--headless --frames 200 --pref current_level=4" + agreed, "later");
+  EXPECT_NE(later.out.find("scene=Level5 "), std::string::npos) << later.out;
+  // A fresh player is held at the consent window.
   GameRun fresh = game("--headless --frames 200", "fresh");
   EXPECT_EQ(fresh.status, 0) << fresh.err;
-  EXPECT_NE(fresh.out.find("scene=Level1 "), std::string::npos) << fresh.out;
-  EXPECT_NE(fresh.out.find("content_errors=0"), std::string::npos) << fresh.out;
-  // A player at index 4 lands in the fifth level.
-  GameRun later = game("--headless --frames 200 --pref current_level=4", "later");
-  EXPECT_NE(later.out.find("scene=Level5 "), std::string::npos) << later.out;
+  EXPECT_NE(fresh.out.find("scene=Loading "), std::string::npos) << fresh.out;
 }
 
 TEST_F(Replay, ABadScriptIsNamedByFileEventAndField) {
@@ -101,6 +107,8 @@ TEST_F(Replay, ABadScriptIsNamedByFileEventAndField) {
       {R"({"events": [{"frame": 3, "type": "press", "x": "left", "y": 2}]})", {"'x'", "left"}},
       {R"({"events": [{"frame": 3, "type": "drag", "x": 1, "y": 2, "pointer": 40}]})",
        {"'pointer'", "40"}},
+      {R"({"events": [{"frame": 3, "type": "text"}]})", {"event 0", "'text'", "missing"}},
+      {R"({"events": [{"frame": 3, "type": "text", "text": 5}]})", {"event 0", "'text'"}},
       {"5 press 10\n", {"line 1"}},
       // Once a stack overflow while the error text showed the value.
       {deepType.c_str(), {":1: byte 95: nested deeper than 64 levels"}},

@@ -188,6 +188,8 @@ struct Server::Impl {
       bool ok = IdCardNumber::isValid(id) && !trim(name).empty();
       reply = ok ? Json{{"msg", "认证成功"}, {"code", 200}, {"data", ""}}
                  : Json{{"msg", "身份信息不匹配"}, {"code", 91001}, {"data", ""}};
+      if (opt.idReplyCode != 0)
+        reply = {{"msg", "steered"}, {"code", opt.idReplyCode}, {"data", ""}};
     }
     // Neither the number nor the name is logged.
     eng::logInfo("POST {} -> code {}", req.path, reply["code"].get<int>());

@@ -21,6 +21,7 @@ struct Options {
   std::map<std::string, int> routeDelayMs;     // path -> extra delay
   std::map<std::string, int> routeFailStatus;  // path -> HTTP status answered instead
   std::set<std::string> garbledRoutes;         // paths answered with text that is no ciphertext
+  int idReplyCode = 0;  // when set, every well-formed identity check is answered with it
   // Verification bodies must be exactly the game's serialisation (field order, no spaces).
   bool strictBodies = true;
 };

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
   app.add_option("--delay", delays, "PATH=MS: extra delay for one path");
   app.add_option("--fail", failures, "PATH=STATUS: answer one path with this HTTP status");
   app.add_option("--garble", garbled, "PATH: answer one path with text that is no ciphertext");
+  app.add_option("--id-code", opt.idReplyCode,
+                 "answer every well-formed identity check with this code (91001: mismatch)");
   app.add_flag("--lenient", lenient, "accept verification bodies in any field order and spacing");
   CLI11_PARSE(app, argc, argv);
 

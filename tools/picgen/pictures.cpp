@@ -328,6 +328,7 @@ std::vector<Picture> allPictures() {
     out.push_back({std::string("ManUI/") + b.id, [&b] { return portrait(b); }});
   for (Picture& p : adsPictures()) out.push_back(std::move(p));
   for (auto& p : screenPictures()) out.push_back(std::move(p));
+  for (Picture& p : compliancePictures()) out.push_back(std::move(p));
   return out;
 }
 

@@ -19,6 +19,8 @@ std::vector<Picture> allPictures();
 std::vector<Picture> adsPictures();
 // The meta screens' pictures.
 std::vector<Picture> screenPictures();
+// The start-up gate's pictures.
+std::vector<Picture> compliancePictures();
 
 // Tileable value noise in 0..1 (period `cells` over the picture), for tests and the beam.
 float tileNoise(float u, float v, int cells, unsigned seed);
