@@ -16,6 +16,7 @@
 #include "game/compliance/net_manager.h"
 #include "game/data/pref_manager.h"
 #include "game/level_play/level_manager.h"
+#include "game/monetisation/ads_manager.h"
 #include "game/startup/file_helper.h"
 #include "game/startup/path_helper.h"
 #include "game/startup/remote_config.h"
@@ -126,6 +127,7 @@ void LoadingController::startGame() {
   gatePassed_ = true;
   shown_ = 1;
   update();
+  if (AdsManager* ads = AdsManager::Instance()) ads->check();
   // The first level after start-up loads directly; only later changes go through the cover.
   engine().scenes().loadScene(LevelManager::playableScene(LevelManager::currentLevelSceneName()));
 }
