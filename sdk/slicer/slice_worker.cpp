@@ -82,7 +82,9 @@ void SliceWorker::pump(eng::Engine& engine) {
       finished_.wait(lock, [&] { return job->finished; });
     }
     // The owner's Ref reads empty once it is destroyed, scene unloads included.
+    auto t0 = std::chrono::steady_clock::now();
     if (job->owner && job->done) job->done(job->cuts);
+    lastApply_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
 }
 

@@ -44,8 +44,10 @@ class SliceWorker : public eng::EngineModule {
 
   void pump(eng::Engine& engine) override;
 
-  // Worker seconds spent on the last finished job (for the benchmark).
+  // Worker seconds spent on the last finished job, and main-thread seconds spent handing the
+  // last one back (for the benchmark).
   double lastWorkSeconds() const;
+  double lastApplySeconds() const { return lastApply_; }
 
  private:
   struct Job {
@@ -66,6 +68,7 @@ class SliceWorker : public eng::EngineModule {
   std::deque<std::shared_ptr<Job>> flight_;  // submitted, not yet handed back (main thread)
   bool stop_ = false;
   double lastSeconds_ = 0;
+  double lastApply_ = 0;
   std::thread thread_;
 };
 

@@ -26,6 +26,10 @@ namespace {
 
 using Path = std::vector<int>;
 
+// Radians per second about z given to the pieces, opposite ways: without it a clean cut of an
+// upright figure lands balanced on itself and looks whole again.
+constexpr float kTumble = 2.5f;
+
 eng::GameObject* resolve(eng::GameObject& root, const Path& path) {
   eng::GameObject* obj = &root;
   for (int i : path) {
@@ -124,6 +128,16 @@ void SliceableCharacter::slice(eng::Vec3 planePoint, eng::Vec3 planeNormal, int6
   }
   slicing_ = true;
   std::vector<Path> paths;
+  std::vector<CutInput> inputs = handOver(planePoint, planeNormal, paths);
+  worker.submit(std::move(inputs), this,
+                [this, paths = std::move(paths), sliceId, callback](std::vector<MeshCut>& cuts) {
+                  finish(paths, cuts, sliceId, callback);
+                });
+}
+
+std::vector<CutInput> SliceableCharacter::handOver(eng::Vec3 planePoint, eng::Vec3 planeNormal,
+                                                   std::vector<Path>& paths) const {
+  paths.clear();
   Path path;
   collectParts(gameObject(), path, paths);
   std::vector<CutInput> inputs;
@@ -142,10 +156,7 @@ void SliceableCharacter::slice(eng::Vec3 planePoint, eng::Vec3 planeNormal, int6
         m.at(0, 2) * planeNormal.x + m.at(1, 2) * planeNormal.y + m.at(2, 2) * planeNormal.z};
     inputs.push_back(std::move(in));
   }
-  worker.submit(std::move(inputs), this,
-                [this, paths = std::move(paths), sliceId, callback](std::vector<MeshCut>& cuts) {
-                  finish(paths, cuts, sliceId, callback);
-                });
+  return inputs;
 }
 
 void SliceableCharacter::finish(const std::vector<Path>& paths, std::vector<MeshCut>& cuts,
@@ -207,8 +218,8 @@ void SliceableCharacter::finish(const std::vector<Path>& paths, std::vector<Mesh
       }
     }
   }
-  toRagdoll(lower, shownLower);
-  if (upperRef) toRagdoll(*upper, shownUpper);
+  toRagdoll(lower, shownLower, -kTumble * 0.5f);
+  if (upperRef) toRagdoll(*upper, shownUpper, kTumble);
   if (callback) callback(SliceResult{true, sliceId, lowerRef, upperRef});
 }
 
@@ -221,7 +232,8 @@ void SliceableCharacter::addCap(eng::GameObject& part, CpuMesh&& cap) {
   if (capMaterial.value) r->setSharedMaterial(capMaterial.value);
 }
 
-void SliceableCharacter::toRagdoll(eng::GameObject& root, const std::vector<Path>& shown) {
+void SliceableCharacter::toRagdoll(eng::GameObject& root, const std::vector<Path>& shown,
+                                   float spin) {
   const int layer = engine().resources().layers().index(pieceLayer);
   std::map<int, std::vector<eng::GameObject*>> groups;
   for (const Path& p : shown)
@@ -253,6 +265,7 @@ void SliceableCharacter::toRagdoll(eng::GameObject& root, const std::vector<Path
                          eng::RigidbodyConstraints::FreezeRotationX |
                          eng::RigidbodyConstraints::FreezeRotationY);
       rb->setInterpolation(eng::RigidbodyInterpolation::Interpolate);
+      rb->setAngularVelocity({0, 0, spin});
     }
   }
 }

@@ -5,8 +5,8 @@
 // state of components implementing SliceState). Parts the plane misses go with their side.
 // Crossed parts are closed by caps drawn with `capMaterial`. Both pieces then turn into
 // ragdolls: each child group of the root that still shows a part gets a rigid body, and each
-// shown part a box collider, on the layer `pieceLayer`; the root's own colliders are left
-// alone.
+// shown part a box collider, on the layer `pieceLayer`, the two pieces set tumbling apart; the
+// root's own colliders are left alone.
 //
 // Threads: slice() is called on the main thread; the cut runs on the engine's SliceWorker and
 // the callback runs once, on the main thread, in the frame after the call. A character
@@ -31,6 +31,7 @@ namespace slicer {
 
 struct MeshCut;
 struct CpuMesh;
+struct CutInput;
 
 struct SliceResult {
   bool success = false;
@@ -51,12 +52,16 @@ class SliceableCharacter : public eng::Component {
 
   void slice(eng::Vec3 planePoint, eng::Vec3 planeNormal, int64_t sliceId, SliceCallback callback);
   bool slicing() const { return slicing_; }
+  // CPU copies of the visible parts' meshes with the plane in each part's space, and the
+  // parts' paths below this object (what slice hands to the worker).
+  std::vector<CutInput> handOver(eng::Vec3 planePoint, eng::Vec3 planeNormal,
+                                 std::vector<std::vector<int>>& paths) const;
 
  private:
   void finish(const std::vector<std::vector<int>>& paths, std::vector<MeshCut>& cuts,
               int64_t sliceId, const SliceCallback& callback);
   void addCap(eng::GameObject& part, CpuMesh&& cap);
-  void toRagdoll(eng::GameObject& root, const std::vector<std::vector<int>>& shown);
+  void toRagdoll(eng::GameObject& root, const std::vector<std::vector<int>>& shown, float spin);
   static void setLayerDeep(eng::GameObject& obj, int layer);
   bool slicing_ = false;
 };

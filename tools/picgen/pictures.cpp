@@ -329,6 +329,7 @@ std::vector<Picture> allPictures() {
   for (Picture& p : adsPictures()) out.push_back(std::move(p));
   for (auto& p : screenPictures()) out.push_back(std::move(p));
   for (Picture& p : compliancePictures()) out.push_back(std::move(p));
+  for (auto& p : hazardPictures()) out.push_back(std::move(p));
   return out;
 }
 

@@ -21,6 +21,8 @@ std::vector<Picture> adsPictures();
 std::vector<Picture> screenPictures();
 // The start-up gate's pictures.
 std::vector<Picture> compliancePictures();
+// The hazards' surfaces (water, ice, the laser turret).
+std::vector<Picture> hazardPictures();
 
 // Tileable value noise in 0..1 (period `cells` over the picture), for tests and the beam.
 float tileNoise(float u, float v, int cells, unsigned seed);
