@@ -24,7 +24,6 @@
 #include "game/level_play/dont_destroy.h"
 #include "game/level_play/game_controller.h"
 #include "game/level_play/hand_btn_status.h"
-#include "game/startup/loading_controller.h"
 #include "game/level_play/scene_anim_cover_manager.h"
 #include "game/level_play/splash.h"
 #include "game/localization/button_language.h"
@@ -34,6 +33,7 @@
 #include "game/monetisation/help_manager.h"
 #include "game/monetisation/no_ads_tips.h"
 #include "game/startup/analytics_imp.h"
+#include "game/startup/loading_controller.h"
 #include "game/startup/local_notification_manager.h"
 #include "game/tools/draw_obj.h"
 #include "game/tools/guide_help.h"
@@ -61,6 +61,10 @@
 #include "game/monetisation/button_video.h"
 #include "game/monetisation/tarn_video_btn.h"
 #include "game/ui/buttons/button_open_dialog.h"
+#include "game/ui/buttons/skin_entranse.h"
+#include "game/ui/dialogs/brush_ui_item.h"
+#include "game/ui/dialogs/brush_ui_video_item.h"
+#include "game/ui/dialogs/dialog_pens.h"
 #include "game/ui/dialogs/dialog_setting.h"
 #include "game/ui/dialogs/dialog_unlock_man.h"
 #include "game/ui/dialogs/dialog_unlock_man2.h"
@@ -132,6 +136,10 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<DialogBonus>("DialogBonus");
   // Screens, their buttons and the video buttons.
   registry.add<DialogSetting>("DialogSetting");
+  registry.add<DialogPens>("DialogPens");
+  registry.add<BrushUiItem>("BrushUiItem");
+  registry.add<BrushUiVideoItem>("BrushUiVideoItem");
+  registry.add<SkinEntranse>("SkinEntranse");
   registry.add<DialogUnlockMan>("DialogUnlockMan");
   registry.add<DialogUnlockMan2>("DialogUnlockMan2");
   registry.add<ButtonOpenDialog>("ButtonOpenDialog");

@@ -138,6 +138,23 @@ Canvas badge() {
   return c;
 }
 
+// Skin screen entry background, owned or open.
+Canvas skinItem() {
+  Canvas c(128, 128);
+  c.roundRect(0, 0, 128, 128, 26, hex("#8D6E63"));
+  c.roundRectGradient(5, 5, 123, 123, 22, hex("#FFE0B2"), hex("#FFF8E1"));
+  return c;
+}
+
+// A locked ordinary entry: a mystery hero in shadow.
+Canvas skinItemLocked() {
+  Canvas c(256, 256);
+  c.roundRect(0, 0, 256, 256, 48, hex("#455A64"));
+  c.roundRectGradient(8, 8, 248, 248, 42, hex("#78909C"), hex("#90A4AE"));
+  fullFigure(c, hex("#37474F"), hex("#546E7A"), false);
+  return c;
+}
+
 }  // namespace
 
 std::vector<Picture> screenPictures() {
@@ -151,6 +168,8 @@ std::vector<Picture> screenPictures() {
       {"UI/Icons/noads", iconNoAds},
       {"UI/win_pointer", winPointer},
       {"UI/badge", badge},
+      {"UI/skin_item", skinItem},
+      {"UI/skin_item_locked", skinItemLocked},
   };
   for (const BrushColour& b : kBrushColours) {
     out.push_back({std::string("ManProgress/JY-") + b.id, [&b] { return progressBack(b); }});

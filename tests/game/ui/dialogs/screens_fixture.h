@@ -29,6 +29,7 @@ class ScreensTest : public LevelTest {
         {DialogType::Fail, "Dialog/DialogFail"},
         {DialogType::Bonus, "Dialog/DialogBonus"},
         {DialogType::setting, "Dialog/DialogSetting"},
+        {DialogType::Skin, "Dialog/DialogPens"},
         {DialogType::unlockMan, "Dialog/DialogUnlockMan"},
         {DialogType::unlockMan2, "Dialog/DialogUnlockMan2"},
     };
