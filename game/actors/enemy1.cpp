@@ -22,7 +22,6 @@ void Enemy1::describe(eng::Fields<Enemy1>& f) {
   f.field("laser", &Enemy1::laser);
   f.field("isDead", &Enemy1::isDead);
   f.field("shooted", &Enemy1::shooted);
-  f.field("frozen", &Enemy1::frozen_);
 }
 
 void Enemy1::awake() {
@@ -91,6 +90,9 @@ void Enemy1::die(bool showBlood) {
 }
 
 void Enemy1::drown() {
+  // Remains bobbing out of the pool and back in are not killed again.
+  if (isDead && drowned_) return;
+  drowned_ = true;
   markDead(true);
 }
 
@@ -99,4 +101,5 @@ void Enemy1::copySliceStateTo(eng::Component& copy) const {
   e.isDead = isDead;
   e.shooted = shooted;
   e.frozen_ = frozen_;
+  e.drowned_ = drowned_;
 }

@@ -55,4 +55,5 @@ class Enemy1 : public HandDealIce, public slicer::SliceState {
   Man* seen(eng::Vec3 from, eng::Vec3 dir) const;
   void markDead(bool showBlood);
   bool frozen_ = false;
+  bool drowned_ = false;
 };

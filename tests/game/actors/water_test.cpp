@@ -160,6 +160,15 @@ TEST_F(WaterTest, TheHeroDrownsAtFirstTouchAndAGuardDiesAndFloats) {
   EXPECT_GT(y, 2.0f);
   EXPECT_LT(y, 2.6f);
   EXPECT_NEAR(body->velocity().y, 0, 0.05f);
+
+  // Lifted out and dropped back, the remains float again without dying a second time.
+  size_t buzzes = vibrator.durations().size();
+  guardObj->transform().setPosition({1, 4.5f, 0});
+  body->setVelocity({0, 0, 0});
+  frames(240);
+  EXPECT_EQ(entries(*w, body), 1u);
+  EXPECT_EQ(vibrator.durations().size(), buzzes);
+  EXPECT_GT(guardObj->transform().position().y, 2.0f);
 }
 
 TEST_F(WaterTest, FreezingTurnsThePoolSolidOnceAndFixesWhatFloats) {
