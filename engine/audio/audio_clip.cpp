@@ -93,6 +93,17 @@ std::shared_ptr<AudioClip> AudioClip::decode(const void* data, size_t size, std:
   clip->name_ = name;
   std::string why;
   if (size >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0) {
+    // SDL allocates what a chunk header claims before reading it: a tiny file claiming
+    // gigabytes would take them. Every chunk must end inside the file.
+    for (size_t at = 12; at + 8 <= size;) {
+      uint32_t len = uint32_t{p[at + 4]} | uint32_t{p[at + 5]} << 8 | uint32_t{p[at + 6]} << 16 |
+                     uint32_t{p[at + 7]} << 24;
+      if (len > size - at - 8)
+        return fail("damaged WAV file: chunk " +
+                    boundedQuote({reinterpret_cast<const char*>(p + at), 4}) + " at byte " +
+                    std::to_string(at) + " runs past the end");
+      at += 8 + len + (len & 1);
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(p, static_cast<int>(size));
     SDL_AudioSpec wav;
     Uint8* buf = nullptr;

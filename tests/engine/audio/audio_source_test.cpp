@@ -253,6 +253,15 @@ TEST(AudioClipLoading, WavAndOggByResourcePathAndMissingOnesReadEmpty) {
     EXPECT_TRUE(log.contains(b.says)) << log.text();
   }
   std::string err;
+  // Found by fuzzing: 44 bytes whose data chunk claims 2 GB, which SDL allocated up front.
+  const unsigned char claims2GB[] = {
+      'R', 'I',  'F',  'F', 0x7a, 0x0a, 0,   0,    'W', 'A',  'V',  'E',  'f',  'm',  't',
+      ' ', 0x10, 0,    0,   0,    0x01, 0,   0x01, 0,   0x22, 0x96, 0,    0,    0x44, 0xac,
+      0,   0,    0x02, 0,   0x10, 0,    'd', 'a',  't', 'a',  0x30, 0x56, 0x81, 0x81};
+  EXPECT_FALSE(AudioClip::decode(claims2GB, sizeof claims2GB, "big.wav", &err));
+  EXPECT_NE(err.find("big.wav: damaged WAV file: chunk \"data\" at byte 36 runs past the end"),
+            std::string::npos)
+      << err;
   EXPECT_FALSE(AudioClip::load((res / "Audio/nothing.ogg").string(), &err));
   EXPECT_NE(err.find("nothing.ogg: no such file"), std::string::npos) << err;
 }
