@@ -1,5 +1,6 @@
 // The game binary's headless command: one result line, and exit status 2 for broken content.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,9 +15,9 @@ namespace fs = std::filesystem;
 using RunResult = testsupport::CommandResult;
 
 RunResult runGame(const std::string& args) {
-  fs::path tmp =
-      fs::temp_directory_path() / (std::string("beamhand-headless-") +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path tmp = fs::temp_directory_path() /
+                 (std::string("beamhand-headless-") + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::create_directories(tmp);
   RunResult r = testsupport::runCommand(testsupport::gameBinary().string() +
                                             " --headless --assets " BEAMHAND_TEST_FIXTURES
