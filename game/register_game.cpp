@@ -4,6 +4,7 @@
 #include "game/actors/coin.h"
 #include "game/actors/door.h"
 #include "game/actors/effects/destroy_on_time.h"
+#include "game/actors/effects/sound_on_active.h"
 #include "game/actors/effects/layer_with_canvas.h"
 #include "game/actors/effects/velk_laser2_new.h"
 #include "game/actors/effects/velk_laser_new1.h"
@@ -113,6 +114,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<Velk_Laser2_new>("Velk_Laser2_new");
   registry.add<Velk_Laser2_Enemy>("Velk_Laser2_Enemy");
   registry.add<DestroyOnTime>("DestroyOnTime");
+  registry.add<SoundOnActive>("SoundOnActive");
   registry.add<DisableOnTime>("DisableOnTime");
   registry.add<DestroyOnEditor>("DestroyOnEditor");
   registry.add<CanvasLayerWithCanvas>("CanvasLayerWithCanvas");

@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "audiogen: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
     return 1;
   }
-  for (const auto& clip : {audiogen::backgroundTrack(), audiogen::buttonClick()}) {
+  for (const auto& clip : {audiogen::backgroundTrack(), audiogen::buttonClick(),
+                           audiogen::coinPickup(), audiogen::lockOpen(), audiogen::heroDeath(),
+                           audiogen::doorReached(), audiogen::springBounce()}) {
     std::filesystem::path file = dir / (clip.name + ".wav");
     std::string bytes = audiogen::wavFile(clip.samples);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

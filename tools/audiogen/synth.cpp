@@ -142,6 +142,83 @@ Clip buttonClick() {
   return {"button", toPcm(mix, -6.0)};
 }
 
+namespace {
+
+// A short ring that fits in `seconds`, for the effect sounds.
+std::vector<double> ringFor(double seconds) {
+  return std::vector<double>(static_cast<size_t>(seconds * kSampleRate), 0.0);
+}
+
+void tone(std::vector<double>& out, double startSec, double hz, double gain, double decaySec,
+          double sweepTo = 0) {
+  const size_t start = static_cast<size_t>(startSec * kSampleRate);
+  double phase = 0;
+  for (size_t i = start; i < out.size(); ++i) {
+    double t = static_cast<double>(i - start) / kSampleRate;
+    double f = sweepTo > 0 ? hz + (sweepTo - hz) * std::min(1.0, t / decaySec) : hz;
+    phase += 2 * kPi * f / kSampleRate;
+    double attack = std::min(1.0, t / 0.003);
+    out[i] +=
+        gain * attack * std::exp(-t / decaySec) * (std::sin(phase) + 0.25 * std::sin(2 * phase));
+  }
+}
+
+}  // namespace
+
+Clip coinPickup() {
+  // Two bright notes a fourth apart: the classic pick-up chirp.
+  auto mix = ringFor(0.3);
+  tone(mix, 0.0, midiHz(83), 0.7, 0.05);
+  tone(mix, 0.06, midiHz(88), 1.0, 0.09);
+  return {"coin", toPcm(mix, -8.0)};
+}
+
+Clip lockOpen() {
+  // A metallic double click, then a light rising note as the hero sets off.
+  auto mix = ringFor(0.35);
+  Lcg noise;
+  for (double at : {0.0, 0.045}) {
+    const size_t start = static_cast<size_t>(at * kSampleRate);
+    for (size_t i = 0; i < static_cast<size_t>(0.012 * kSampleRate); ++i) {
+      double t = static_cast<double>(i) / kSampleRate;
+      mix[start + i] += noise.next() * std::exp(-t / 0.003) * 0.8;
+    }
+    tone(mix, at, 2400, 0.35, 0.01);
+  }
+  tone(mix, 0.09, midiHz(72), 0.6, 0.08, midiHz(79));
+  return {"unlock", toPcm(mix, -8.0)};
+}
+
+Clip heroDeath() {
+  // A dull thud under a falling tone: plainly a loss, not harsh.
+  auto mix = ringFor(0.6);
+  tone(mix, 0.0, 90, 1.0, 0.08, 50);
+  tone(mix, 0.02, midiHz(64), 0.5, 0.18, midiHz(52));
+  return {"death", toPcm(mix, -6.0)};
+}
+
+Clip doorReached() {
+  // A rising major arpeggio.
+  auto mix = ringFor(0.8);
+  const int notes[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i) tone(mix, 0.08 * i, midiHz(notes[i]), 0.7, 0.16);
+  return {"door", toPcm(mix, -7.0)};
+}
+
+Clip springBounce() {
+  // A quick upward sweep with a wobble: a coil letting go.
+  auto mix = ringFor(0.3);
+  const size_t len = mix.size();
+  double phase = 0;
+  for (size_t i = 0; i < len; ++i) {
+    double t = static_cast<double>(i) / kSampleRate;
+    double hz = 220 + 900 * (t / 0.3) + 60 * std::sin(2 * kPi * 28 * t);
+    phase += 2 * kPi * hz / kSampleRate;
+    mix[i] = std::sin(phase) * std::min(1.0, t / 0.004) * std::exp(-t / 0.09);
+  }
+  return {"spring", toPcm(mix, -9.0)};
+}
+
 std::string wavFile(const std::vector<int16_t>& samples, int sampleRate) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::string s = "RIFF";

@@ -75,7 +75,9 @@ TEST(AudioGen, TheCommittedClipsAreWhatTheGeneratorWrites) {
     const char* name;
     double minSeconds, maxSeconds;
   };
-  for (const Expect& e : {Expect{"bg_normal", 8, 60}, Expect{"button", 0.02, 0.5}}) {
+  for (const Expect& e : {Expect{"bg_normal", 8, 60}, Expect{"button", 0.02, 0.5},
+                          Expect{"coin", 0.1, 1}, Expect{"unlock", 0.1, 1}, Expect{"death", 0.1, 1},
+                          Expect{"door", 0.1, 1}, Expect{"spring", 0.1, 1}}) {
     SCOPED_TRACE(e.name);
     Wav made, committed;
     ASSERT_TRUE(parseWav(readFile(out / (std::string(e.name) + ".wav")), made));
