@@ -29,7 +29,20 @@ AdsManager* AdsManager::Instance() {
 void AdsManager::awake() {
   instance_.reset(this);
   dispatcher_ = &engine().dispatcher();
-  adsController = AdsControllerBase::getAdsController();
+  setController(AdsControllerBase::getAdsController());
+}
+
+void AdsManager::setController(AdsControllerBase* controller) {
+  if (AdsControllerBase* c = adsController) {
+    c->onInterstitialClosed.remove(this, &AdsManager::onInterstitialClose1);
+    c->onRewardVideoComplete.remove(this, &AdsManager::onRewardVideoComplete1);
+    c->onRewardVideoClose.remove(this, &AdsManager::onRewardVideoClose1);
+    c->onRewardVideoLoaded.remove(this, &AdsManager::onRewardVideoLoaded1);
+    c->onNativeAdLoaded.remove(this, &AdsManager::onNativeAdsLoaded1);
+    c->onInterstitialClick.remove(this, &AdsManager::onInterstitialClick1);
+    c->onRewardVideoClick.remove(this, &AdsManager::onRewardVideoClick1);
+  }
+  adsController = controller;
   if (AdsControllerBase* c = adsController) {
     c->onInterstitialClosed.add(this, &AdsManager::onInterstitialClose1);
     c->onRewardVideoComplete.add(this, &AdsManager::onRewardVideoComplete1);

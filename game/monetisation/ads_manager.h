@@ -64,6 +64,9 @@ class AdsManager : public eng::Component {
   void showNativeAd(int rootY);
   void dismissNativeAd();
 
+  // Moves the manager's handlers to another controller (tests drive a controller of theirs).
+  void setController(AdsControllerBase* controller);
+
   // A level of the normal order was won: the level-count pacing rule counts these.
   void onLevelWon() { ++levelTimes; }
 

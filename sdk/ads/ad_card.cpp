@@ -37,6 +37,11 @@ eng::Text* label(eng::GameObject* go, std::string text, int size, eng::Color col
 
 }  // namespace
 
+std::shared_ptr<eng::Sprite> houseArt(eng::Engine& engine, const char* path) {
+  if (!engine.resources().hasLoader(typeid(eng::Sprite))) return nullptr;
+  return engine.resources().load<eng::Sprite>(path);
+}
+
 AdCard* AdCard::create(eng::Engine& engine, eng::GameObject* parent, AdNetwork* network,
                        AdFormat format, std::string unitId, double countdown) {
   engine.beginBuild();
@@ -53,7 +58,7 @@ AdCard* AdCard::create(eng::Engine& engine, eng::GameObject* parent, AdNetwork* 
   // The house ad: the game's own skins, drawn by picgen.
   eng::GameObject* art = element(engine, "Art", root, {0.08f, 0.2f}, {0.92f, 0.8f});
   auto* artImage = art->addComponent<eng::Image>();
-  if (auto sprite = engine.resources().load<eng::Sprite>("Ads/house_ad"))
+  if (auto sprite = houseArt(engine, "Ads/house_ad"))
     artImage->setSprite(std::move(sprite));
   else
     artImage->setColor({0.98f, 0.78f, 0.25f, 1});

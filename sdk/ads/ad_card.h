@@ -2,6 +2,7 @@
 // The network's full-screen card: a house ad with a countdown in unscaled time, over
 // everything, taking every touch. An interstitial's close button appears when the countdown
 // ends; a rewarded card can be closed at once (no reward) and completes by itself.
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
@@ -13,7 +14,15 @@ class Text;
 class Button;
 }  // namespace eng
 
+namespace eng {
+class Sprite;
+}
+
 namespace sdk {
+
+// A house-ad picture, or null where the engine loads no pictures (the caller draws a plain
+// colour instead).
+std::shared_ptr<eng::Sprite> houseArt(eng::Engine& engine, const char* path);
 
 class AdCard : public eng::Component {
  public:

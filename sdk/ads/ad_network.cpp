@@ -112,19 +112,15 @@ bool AdNetwork::started() const {
 }
 
 void AdNetwork::setInterstitialListener(InterstitialListener* l) {
-  std::lock_guard lock(deliveryMutex_);
   interstitialListener_ = l;
 }
 void AdNetwork::setRewardVideoListener(RewardVideoListener* l) {
-  std::lock_guard lock(deliveryMutex_);
   rewardListener_ = l;
 }
 void AdNetwork::setBannerListener(BannerListener* l) {
-  std::lock_guard lock(deliveryMutex_);
   bannerListener_ = l;
 }
 void AdNetwork::setNativeAdListener(NativeAdListener* l) {
-  std::lock_guard lock(deliveryMutex_);
   nativeListener_ = l;
 }
 void AdNetwork::clearListeners() {
@@ -184,6 +180,7 @@ void AdNetwork::run() {
       task.fn();
     }
     lock.lock();
+    ++delivered_;
     running_ = false;
     idleCv_.notify_all();
   }
@@ -220,21 +217,21 @@ void AdNetwork::answerLoad(AdFormat f, const std::string& unitId) {
     }
     switch (f) {
       case AdFormat::Interstitial:
-        if (auto* l = interstitialListener_)
+        if (auto* l = interstitialListener_.load())
           fills ? l->onInterstitialAdLoaded(unitId)
                 : l->onInterstitialAdLoadFail(unitId, code, message);
         break;
       case AdFormat::RewardedVideo:
-        if (auto* l = rewardListener_)
+        if (auto* l = rewardListener_.load())
           fills ? l->onRewardedVideoAdLoaded(unitId)
                 : l->onRewardedVideoAdFailed(unitId, code, message);
         break;
       case AdFormat::Banner:
-        if (auto* l = bannerListener_)
+        if (auto* l = bannerListener_.load())
           fills ? l->onBannerLoaded(unitId) : l->onBannerFailed(unitId, code, message);
         break;
       case AdFormat::Native:
-        if (auto* l = nativeListener_)
+        if (auto* l = nativeListener_.load())
           fills ? l->onNativeAdLoaded(unitId) : l->onNativeAdLoadFail(unitId, code, message);
         break;
     }
@@ -266,12 +263,12 @@ void AdNetwork::showInterstitialAd(const std::string& unitId) {
     std::lock_guard lock(mutex_);
     if (ready_[0].erase(unitId) == 0) {
       schedule(nowTicks(), [this, unitId] {
-        if (auto* l = interstitialListener_) l->onInterstitialAdFailedToShow(unitId);
+        if (auto* l = interstitialListener_.load()) l->onInterstitialAdFailedToShow(unitId);
       });
       return;
     }
     schedule(nowTicks(), [this, unitId] {
-      if (auto* l = interstitialListener_) l->onInterstitialAdShow(unitId);
+      if (auto* l = interstitialListener_.load()) l->onInterstitialAdShow(unitId);
     });
   }
   onMain([this, unitId] { showCard(AdFormat::Interstitial, unitId); });
@@ -282,12 +279,13 @@ void AdNetwork::showRewardedVideoAd(const std::string& unitId) {
     std::lock_guard lock(mutex_);
     if (ready_[1].erase(unitId) == 0) {
       schedule(nowTicks(), [this, unitId] {
-        if (auto* l = rewardListener_) l->onRewardedVideoAdPlayFailed(unitId, 4001, "not ready");
+        if (auto* l = rewardListener_.load())
+          l->onRewardedVideoAdPlayFailed(unitId, 4001, "not ready");
       });
       return;
     }
     schedule(nowTicks(), [this, unitId] {
-      if (auto* l = rewardListener_) l->onRewardedVideoAdPlayStart(unitId);
+      if (auto* l = rewardListener_.load()) l->onRewardedVideoAdPlayStart(unitId);
     });
   }
   onMain([this, unitId] { showCard(AdFormat::RewardedVideo, unitId); });
@@ -317,18 +315,18 @@ void AdNetwork::cardEnded(AdFormat f, const std::string& unitId, bool completed)
   if (f == AdFormat::RewardedVideo) {
     if (completed) {
       schedule(now, [this, unitId] {
-        if (auto* l = rewardListener_) {
+        if (auto* l = rewardListener_.load()) {
           l->onRewardedVideoAdPlayEnd(unitId);
           l->onReward(unitId);
         }
       });
     }
     schedule(now, [this, unitId, completed] {
-      if (auto* l = rewardListener_) l->onRewardedVideoAdClosed(unitId, completed);
+      if (auto* l = rewardListener_.load()) l->onRewardedVideoAdClosed(unitId, completed);
     });
   } else {
     schedule(now, [this, unitId] {
-      if (auto* l = interstitialListener_) l->onInterstitialAdClose(unitId);
+      if (auto* l = interstitialListener_.load()) l->onInterstitialAdClose(unitId);
     });
   }
 }
@@ -337,12 +335,12 @@ void AdNetwork::cardClicked(AdFormat f, const std::string& unitId) {
   std::lock_guard lock(mutex_);
   schedule(nowTicks(), [this, f, unitId] {
     if (f == AdFormat::RewardedVideo) {
-      if (auto* l = rewardListener_) l->onRewardedVideoAdPlayClicked(unitId);
+      if (auto* l = rewardListener_.load()) l->onRewardedVideoAdPlayClicked(unitId);
     } else if (f == AdFormat::Interstitial) {
-      if (auto* l = interstitialListener_) l->onInterstitialAdClicked(unitId);
+      if (auto* l = interstitialListener_.load()) l->onInterstitialAdClicked(unitId);
     } else if (f == AdFormat::Banner) {
-      if (auto* l = bannerListener_) l->onBannerClicked(unitId);
-    } else if (auto* l = nativeListener_) {
+      if (auto* l = bannerListener_.load()) l->onBannerClicked(unitId);
+    } else if (auto* l = nativeListener_.load()) {
       l->onAdClicked(unitId);
     }
   });
@@ -360,7 +358,7 @@ void AdNetwork::showBannerAtBottom(const std::string& unitId) {
     if (ready_[2].count(unitId) == 0) return;
     bannerVisible_ = true;
     schedule(nowTicks(), [this, unitId] {
-      if (auto* l = bannerListener_) l->onBannerShow(unitId);
+      if (auto* l = bannerListener_.load()) l->onBannerShow(unitId);
     });
   }
   onMain([this] { placeBanner(true); });
@@ -381,6 +379,16 @@ void AdNetwork::hideBanner(const std::string&) {
     bannerVisible_ = false;
   }
   onMain([this] { placeBanner(false); });
+}
+
+int64_t AdNetwork::delivered() const {
+  std::lock_guard lock(mutex_);
+  return delivered_;
+}
+
+size_t AdNetwork::queued() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size() + (running_ ? 1 : 0);
 }
 
 bool AdNetwork::bannerVisible() const {
@@ -430,7 +438,7 @@ void AdNetwork::placeBanner(bool visible) {
   rt.setSizeDelta({static_cast<float>(size.first), static_cast<float>(size.second)});
   rt.setAnchoredPosition({0, 0});
   auto* bg = strip->addComponent<eng::Image>();
-  if (auto sprite = engine_.resources().load<eng::Sprite>("Ads/house_banner"))
+  if (auto sprite = houseArt(engine_, "Ads/house_banner"))
     bg->setSprite(std::move(sprite));
   else
     bg->setColor({0.16f, 0.2f, 0.32f, 1});
@@ -454,7 +462,7 @@ void AdNetwork::renderNativeAd(const std::string& unitId, NativeAdView& view) {
     std::lock_guard lock(mutex_);
     if (ready_[3].erase(unitId) == 0) return;
     schedule(nowTicks(), [this, unitId] {
-      if (auto* l = nativeListener_) l->onAdImpressed(unitId);
+      if (auto* l = nativeListener_.load()) l->onAdImpressed(unitId);
     });
   }
   NativeFrame frame = view.layout.parent;
@@ -469,7 +477,7 @@ void AdNetwork::renderNativeAd(const std::string& unitId, NativeAdView& view) {
     rt.setSizeDelta({static_cast<float>(frame.width), static_cast<float>(frame.height)});
     rt.setAnchoredPosition({static_cast<float>(frame.x), -static_cast<float>(frame.y)});
     auto* img = go->addComponent<eng::Image>();
-    if (auto sprite = engine_.resources().load<eng::Sprite>("Ads/house_native"))
+    if (auto sprite = houseArt(engine_, "Ads/house_native"))
       img->setSprite(std::move(sprite));
     else
       img->setColor({0.95f, 0.95f, 0.95f, 1});

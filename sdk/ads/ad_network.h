@@ -13,6 +13,7 @@
 // Shows put a card of ours over the game: an interstitial may be closed once its countdown
 // ends; a rewarded video pays when its countdown ends and then closes, and closing it early
 // pays nothing. While a card shows it takes every touch.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -157,7 +158,7 @@ class AdNetwork : public eng::EngineModule {
   void setRewardVideoListener(RewardVideoListener* l);
   void setBannerListener(BannerListener* l);
   void setNativeAdListener(NativeAdListener* l);
-  // Detaches every listener; returns once no callback is running.
+  // Detaches every listener; returns once no callback is running. Not from a callback.
   void clearListeners();
 
   void loadInterstitial(const std::string& unitId, const AdExtras& extras);
@@ -184,6 +185,9 @@ class AdNetwork : public eng::EngineModule {
   // What was asked of the network, for tests.
   int loadRequests(AdFormat f) const;
   bool bannerVisible() const;
+  // Callbacks delivered so far, and those waiting (or being delivered).
+  int64_t delivered() const;
+  size_t queued() const;
   // The banner's size in pixels as requested, or nullopt before any load.
   std::optional<std::pair<int, int>> bannerSize() const;
   std::optional<std::pair<int, int>> nativeSize() const;
@@ -224,6 +228,7 @@ class AdNetwork : public eng::EngineModule {
   std::condition_variable workCv_, idleCv_;
   std::vector<Task> queue_;
   uint64_t seq_ = 0;
+  int64_t delivered_ = 0;
   int64_t publishedNow_ = 0;
   bool running_ = false;  // a task is being delivered
   bool stop_ = false;
@@ -234,12 +239,13 @@ class AdNetwork : public eng::EngineModule {
   std::optional<std::pair<int, int>> bannerSize_, nativeSize_;
   bool bannerVisible_ = false;
 
-  // Held while a callback runs, so detaching waits for it.
-  std::recursive_mutex deliveryMutex_;
-  InterstitialListener* interstitialListener_ = nullptr;
-  RewardVideoListener* rewardListener_ = nullptr;
-  BannerListener* bannerListener_ = nullptr;
-  NativeAdListener* nativeListener_ = nullptr;
+  // Held while a callback runs, so detaching waits for it. Setting a listener takes no lock:
+  // a controller sets one while holding its own lock, which its callbacks also take.
+  std::mutex deliveryMutex_;
+  std::atomic<InterstitialListener*> interstitialListener_{nullptr};
+  std::atomic<RewardVideoListener*> rewardListener_{nullptr};
+  std::atomic<BannerListener*> bannerListener_{nullptr};
+  std::atomic<NativeAdListener*> nativeListener_{nullptr};
 
   // Main thread only.
   eng::Ref<eng::GameObject> overlay_, banner_, native_;
