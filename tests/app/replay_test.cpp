@@ -172,4 +172,19 @@ TEST_F(Replay, TheFirstLevelsSolutionWinsInTheSameFrameAtEveryShape) {
   }
 }
 
+// A recording made in a 20:9 window holds layout positions: it replays at 9:16 to the same win.
+TEST_F(Replay, ARecordingMadeAtAnotherShapeReplaysAt9By16) {
+  fs::path recorded = dir / "recorded.json";
+  std::string common = "--scene Level1 --pref current_level=0 --frames 600 ";
+  GameRun window =
+      game(common + "--size 540x1200 --script " BEAMHAND_ASSETS "/solutions/Level1.json --record " +
+               recorded.string(),
+           "win", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(window.status, 0) << window.err;
+  ASSERT_NE(window.out.find(" outcome=win "), std::string::npos) << window.out;
+  GameRun replay = game("--headless " + common + "--script " + recorded.string(), "replay");
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, window.out);
+}
+
 }  // namespace
