@@ -12,6 +12,7 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/web_module.h"
+#include "game/compliance/utf16_order.h"
 
 namespace {
 constexpr const char* kAccept = "application/json; charset=utf-8";
@@ -51,8 +52,9 @@ int64_t HttpUtil::GetCurrentTimeInMills() {
 }
 
 HttpUtil::Params HttpUtil::Dictionaryorder(Params param) {
-  std::stable_sort(param.begin(), param.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(param.begin(), param.end(), [](const auto& a, const auto& b) {
+    return utf16_order::less(a.first, b.first);
+  });
   return param;
 }
 

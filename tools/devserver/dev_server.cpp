@@ -21,6 +21,7 @@
 #include "engine/crypto/md5.h"
 #include "engine/platform/guarded_read.h"
 #include "game/compliance/id_card.h"
+#include "game/compliance/utf16_order.h"
 
 namespace devserver {
 namespace {
@@ -254,15 +255,14 @@ struct Server::Impl {
     std::sort(names.begin(), names.end());
     for (const auto& n : names) s += n + ":" + req.get_header_value(n.c_str()) + "\n";
     auto sorted = params;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    s += req.path;
-    if (!sorted.empty()) {
-      s += "?";
-      for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i) s += "&";
-        s += sorted[i].first + "=" + sorted[i].second;
-      }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+      return utf16_order::less(a.first, b.first);
+    });
+    // The "?" is signed even when no parameter follows it.
+    s += req.path + "?";
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      if (i) s += "&";
+      s += sorted[i].first + "=" + sorted[i].second;
     }
     std::string want = crypto::base64Encode(crypto::hmacSha256(opt.gatewaySecret, s));
     if (header("x-ca-signature") != want) return "Invalid Signature";

@@ -46,6 +46,12 @@ TEST(HttpUtilParams, BodyKeepsInsertionOrderSignedLineSortsOrdinally) {
   HttpUtil::Params q = {{"b", "1"}, {"a", "x y&z"}, {"B", "2"}, {"_", "3"}};
   EXPECT_EQ(HttpUtil::dictionaryToStr(HttpUtil::Dictionaryorder(q)), "B=2&_=3&a=x y&z&b=1");
   EXPECT_EQ(HttpUtil::dictionaryToStr({}), "");
+  // By UTF-16 code unit, not UTF-8 byte: a character outside the basic plane (surrogates
+  // D800..DFFF) sorts before one of U+E000..U+FFFF, though its first UTF-8 byte is larger.
+  HttpUtil::Params planes = {
+      {"\uFF21", "1"}, {"\U0001F600", "2"}, {"\uE000", "3"}, {"\u4E2D", "4"}};
+  EXPECT_EQ(HttpUtil::dictionaryToStr(HttpUtil::Dictionaryorder(planes)),
+            "\u4E2D=4&\U0001F600=2&\uE000=3&\uFF21=1");
 }
 
 TEST_F(HttpUtilTest, RequestHeadersInOrderAndSignatureCheckedIndependently) {
@@ -131,6 +137,21 @@ TEST_F(HttpUtilTest, ValidateAndIpLookupAgainstTheDevServerGateway) {
   EXPECT_EQ(data->long_ip, "2130706433");
   EXPECT_FALSE(log.contains("Invalid Signature")) << log.text();
   EXPECT_FALSE(log.contains("Nonce Used")) << log.text();
+}
+
+TEST_F(HttpUtilTest, TheGatewayAcceptsARequestWithoutParametersAndKeysAcrossPlanes) {
+  DevServerProcess server;
+  ASSERT_TRUE(server.started()) << server.error();
+  HttpUtil* h = util();
+  std::vector<std::optional<std::string>> replies;
+  auto reply = [&](const std::optional<std::string>& body) { replies.push_back(body); };
+  h->post(server.url(), HttpUtil::pathIP, {}, reply);
+  ASSERT_TRUE(frameUntil([&] { return replies.size() == 1; }));
+  h->post(server.url(), HttpUtil::pathIP,
+          {{"ip", "127.0.0.1"}, {"\uE000", "a"}, {"\U0001F600", "b"}}, reply);
+  ASSERT_TRUE(frameUntil([&] { return replies.size() == 2; }));
+  EXPECT_EQ(server.log().find("Invalid Signature"), std::string::npos) << server.log();
+  EXPECT_TRUE(replies[1]) << server.log();
 }
 
 TEST_F(HttpUtilTest, HttpErrorsFailAndTheLogIsMasked) {
