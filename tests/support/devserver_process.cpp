@@ -41,6 +41,7 @@ DevServerProcess::DevServerProcess(std::vector<std::string> args) {
     return;
   }
 
+  for (const auto& a : args) tls_ = tls_ || a == "--tls-cert";
   std::vector<std::string> argv = {bin, "--port", "0"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
@@ -105,7 +106,8 @@ DevServerProcess::~DevServerProcess() {
 }
 
 std::string DevServerProcess::url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) +
+         std::string(path);
 }
 
 std::string DevServerProcess::log() const {

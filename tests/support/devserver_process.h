@@ -21,7 +21,7 @@ class DevServerProcess {
   // Why it did not start, for the test's failure message.
   const std::string& error() const { return error_; }
   int port() const { return port_; }
-  // "http://127.0.0.1:PORT" + path.
+  // "http://127.0.0.1:PORT" + path ("https" when started with --tls-cert).
   std::string url(std::string_view path = "") const;
   // Everything it wrote to stderr so far (its log).
   std::string log() const;
@@ -30,6 +30,7 @@ class DevServerProcess {
 
  private:
   pid_t pid_ = -1;
+  bool tls_ = false;
   int port_ = 0;
   std::string error_;
   std::string logPath_;

@@ -82,14 +82,20 @@ std::vector<std::pair<std::string, std::string>> parseForm(const std::string& bo
 
 }  // namespace
 
+static std::unique_ptr<httplib::Server> makeServer(const Options& opt) {
+  if (opt.tlsCert.empty()) return std::make_unique<httplib::Server>();
+  return std::make_unique<httplib::SSLServer>(opt.tlsCert.c_str(), opt.tlsKey.c_str());
+}
+
 struct Server::Impl {
   Options opt;
-  httplib::Server http;
+  std::unique_ptr<httplib::Server> owned;
+  httplib::Server& http;
   std::string cipherKey;  // MD5 of the passphrase
   std::mutex nonceMutex;
   std::set<std::string> nonces;
 
-  explicit Impl(Options o) : opt(std::move(o)) {
+  explicit Impl(Options o) : opt(std::move(o)), owned(makeServer(opt)), http(*owned) {
     cipherKey = crypto::md5(opt.cipherPassphrase);
     routes();
   }
@@ -361,6 +367,8 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options
 Server::~Server() = default;
 
 int Server::bind(int port) {
+  // A certificate or key that could not be read leaves the server unusable.
+  if (!impl_->http.is_valid()) return -1;
   if (port == 0) return impl_->http.bind_to_any_port("127.0.0.1");
   return impl_->http.bind_to_port("127.0.0.1", port) ? port : -1;
 }

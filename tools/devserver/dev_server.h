@@ -21,6 +21,9 @@ struct Options {
   std::map<std::string, int> routeDelayMs;     // path -> extra delay
   std::map<std::string, int> routeFailStatus;  // path -> HTTP status answered instead
   std::set<std::string> garbledRoutes;         // paths answered with text that is no ciphertext
+  // Both set: serve HTTPS with this certificate and key (PEM files), else plain HTTP.
+  std::filesystem::path tlsCert;
+  std::filesystem::path tlsKey;
   int idReplyCode = 0;  // when set, every well-formed identity check is answered with it
   // Verification bodies must be exactly the game's serialisation (field order, no spaces).
   bool strictBodies = true;

@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
   app.add_option("--delay", delays, "PATH=MS: extra delay for one path");
   app.add_option("--fail", failures, "PATH=STATUS: answer one path with this HTTP status");
   app.add_option("--garble", garbled, "PATH: answer one path with text that is no ciphertext");
+  app.add_option("--tls-cert", opt.tlsCert,
+                 "serve HTTPS with this PEM certificate (with --tls-key)");
+  app.add_option("--tls-key", opt.tlsKey, "the certificate's PEM private key");
   app.add_option("--id-code", opt.idReplyCode,
                  "answer every well-formed identity check with this code (91001: mismatch)");
   app.add_flag("--lenient", lenient, "accept verification bodies in any field order and spacing");
@@ -67,6 +70,10 @@ int main(int argc, char** argv) {
       !parseRouteValues(failures, opt.routeFailStatus, "--fail"))
     return 2;
   opt.garbledRoutes.insert(garbled.begin(), garbled.end());
+  if (opt.tlsCert.empty() != opt.tlsKey.empty()) {
+    std::fprintf(stderr, "devserver: --tls-cert and --tls-key go together\n");
+    return 2;
+  }
   opt.strictBodies = !lenient;
   opt.configFile = config.empty() ? std::filesystem::path(assets) / "remote" / "config.json"
                                   : std::filesystem::path(config);
@@ -102,7 +109,11 @@ int main(int argc, char** argv) {
   devserver::Server server(opt);
   int bound = server.bind(port);
   if (bound < 0) {
-    std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);
+    if (!opt.tlsCert.empty())
+      std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d, or cannot read %s / %s\n",
+                   port, opt.tlsCert.c_str(), opt.tlsKey.c_str());
+    else
+      std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);
     return 1;
   }
   std::printf("listening port=%d\n", bound);
