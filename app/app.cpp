@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -13,9 +15,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/files.h"
 #include "engine/platform/guarded_read.h"
 #include "engine/platform/input.h"
+#include "engine/platform/network.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/stored_settings.h"
 #include "engine/platform/system.h"
@@ -27,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDefaultHeadlessFrames = 3600;
+constexpr int kClockOffsetMinutes = 480;
 
 fs::path assetsRoot(const Options& o) {
   if (!o.assets.empty()) return o.assets;
@@ -89,6 +94,30 @@ bool parseSize(const std::string& text, int& width, int& height, std::string* er
   return true;
 }
 
+bool parseClock(const std::string& text, int64_t& utcMillis, std::string* error) {
+  // "2026-03-06T20:30": every character is a digit except the fixed separators.
+  const std::string shape = "dddd-dd-ddTdd:dd";
+  bool ok = text.size() == shape.size();
+  for (size_t i = 0; ok && i < shape.size(); ++i)
+    ok = shape[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == shape[i];
+  std::optional<eng::CivilDate> date;
+  int hour = 0, minute = 0;
+  if (ok) {
+    date = eng::parseYyyyMmDd(text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2));
+    hour = std::stoi(text.substr(11, 2));
+    minute = std::stoi(text.substr(14, 2));
+    ok = date && hour < 24 && minute < 60;
+  }
+  if (!ok) {
+    if (error) *error = "expected yyyy-MM-ddTHH:mm (e.g. 2026-03-06T20:30), got \"" + text + "\"";
+    return false;
+  }
+  eng::LocalDateTime t;
+  t.year = date->year, t.month = date->month, t.day = date->day, t.hour = hour, t.minute = minute;
+  utcMillis = eng::millisFromDateTime(t) - kClockOffsetMinutes * 60'000LL;
+  return true;
+}
+
 int run(const Options& given) {
   Options o = given;
   TouchScript script;
@@ -109,6 +138,18 @@ int run(const Options& given) {
     return 2;
   }
   if (!loadSettings(engine, assets, o)) return 2;
+  std::unique_ptr<eng::ScopedClockOverride> clock;
+  if (!o.clock.empty()) {
+    int64_t utc = 0;
+    std::string error;
+    if (!parseClock(o.clock, utc, &error)) {
+      std::fprintf(stderr, "--clock: %s\n", error.c_str());
+      return 2;
+    }
+    clock = std::make_unique<eng::ScopedClockOverride>(utc, kClockOffsetMinutes);
+  }
+  // Machines whose only interface is loopback (containers, CI) still reach a local server.
+  if (engine.settings().getBool("net.assume_reachable")) eng::Network::setReachableOverride(true);
 
   fs::path data = eng::resolveDataDirectory(o.dataDir, engine.settings());
   std::error_code ec;
@@ -159,7 +200,7 @@ int run(const Options& given) {
   int64_t ran = 0;
   if (o.headless) {
     int frames = o.frames >= 0 ? o.frames : kDefaultHeadlessFrames;
-    ran = runFixedSteps(engine, o.dt, frames, nullptr, stopAtOutcome);
+    ran = runFixedSteps(engine, o.dt, frames, nullptr, stopAtOutcome, o.paced);
   } else if (!o.record.empty() || !o.script.empty()) {
     // Recorded and replayed play steps the fixed frame time, so it replays headless exactly.
     ran = runFixedSteps(engine, o.dt, o.frames, modules.window.get(), stopAtOutcome);

@@ -1,5 +1,6 @@
 #pragma once
 // The game's entry: what the command line asked for, and the run itself.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,18 @@ struct Options {
   // Window size, or the virtual screen of headless runs, in pixels; 0 x 0: the defaults
   // (a 540 x 960 window, a 1080 x 1920 virtual screen).
   int width = 0, height = 0;
-  std::string dialog;              // a dialog kind opened over the starting scene
+  std::string dialog;  // a dialog kind opened over the starting scene
+  // "yyyy-MM-ddTHH:mm": the local clock (UTC+8) stands still at this reading (tests of the
+  // date and hour rules); empty: the system's clock.
+  std::string clock;
+  // Headless frames keep to the wall clock, so servers' answers and real-time waits meet
+  // in the same frames as in a window.
+  bool paced = false;
 };
+
+// Reads "yyyy-MM-ddTHH:mm" as a local reading in UTC+8 into UTC milliseconds; false with
+// `error` naming the value when it is no such date and time.
+bool parseClock(const std::string& text, int64_t& utcMillis, std::string* error);
 
 // Reads "WxH" (e.g. "1080x2400") into `width` and `height`; false with `error` naming the
 // value when it is not two whole numbers from 16 to 8192.

@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
   cli.add_option("--size", size, "Window or headless screen in pixels, WxH (e.g. 1080x2400)");
   cli.add_option("--dialog", o.dialog,
                  "Open a dialog kind (as DialogType names it) over the start");
+  cli.add_option("--clock", o.clock,
+                 "Stop the local clock (UTC+8) at yyyy-MM-ddTHH:mm, for the date rules");
+  cli.add_flag("--paced", o.paced, "Headless: step frames no faster than the wall clock");
   CLI11_PARSE(cli, argc, argv);
   if (!size.empty()) {
     std::string error;

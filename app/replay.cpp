@@ -1,6 +1,8 @@
 #include "app/replay.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/platform/input.h"
@@ -34,9 +36,10 @@ TouchScript recordedTouches(eng::Engine& engine, double dt) {
 }
 
 int64_t runFixedSteps(eng::Engine& engine, double dt, int64_t frames, eng::Window* window,
-                      bool stopAtOutcome) {
+                      bool stopAtOutcome, bool pacedToWallClock) {
   const eng::Ticks ticks = eng::secondsToTicks(dt);
   const int fps = static_cast<int>(std::lround(1.0 / dt));
+  const auto start = std::chrono::steady_clock::now();
   int64_t n = 0;
   while ((frames < 0 || n < frames) && !engine.runReport().stop && !eng::quitRequested()) {
     engine.step(ticks);
@@ -44,6 +47,8 @@ int64_t runFixedSteps(eng::Engine& engine, double dt, int64_t frames, eng::Windo
     if (window) {
       window->swap();
       window->pace(fps);
+    } else if (pacedToWallClock) {
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(dt * n));
     }
     if (stopAtOutcome && engine.runReport().outcome != "none") break;
   }

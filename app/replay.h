@@ -22,6 +22,6 @@ TouchScript recordedTouches(eng::Engine& engine, double dt);
 // window kept 9:16. Stops at quit, after `frames` (< 0: no limit), or with `stopAtOutcome`
 // at the end of the frame in which the attempt's outcome was set. Returns the frames run.
 int64_t runFixedSteps(eng::Engine& engine, double dt, int64_t frames, eng::Window* window,
-                      bool stopAtOutcome);
+                      bool stopAtOutcome, bool pacedToWallClock = false);
 
 }  // namespace app
