@@ -1,6 +1,7 @@
 #include "game/register_game.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/actors/bullet.h"
 #include "game/actors/coin.h"
 #include "game/actors/door.h"
 #include "game/actors/effects/destroy_on_time.h"
@@ -9,9 +10,12 @@
 #include "game/actors/effects/velk_laser2_new.h"
 #include "game/actors/effects/velk_laser_new1.h"
 #include "game/actors/enemy1.h"
+#include "game/actors/enemy2.h"
+#include "game/actors/gun.h"
 #include "game/actors/laser_shooter.h"
 #include "game/actors/lock.h"
 #include "game/actors/man.h"
+#include "game/actors/man_shoot.h"
 #include "game/actors/mover.h"
 #include "game/actors/spinner.h"
 #include "game/actors/spring.h"
@@ -24,6 +28,8 @@
 #include "game/level_play/base_controller.h"
 #include "game/level_play/dont_destroy.h"
 #include "game/level_play/game_controller.h"
+#include "game/level_play/game_controller_for_video.h"
+#include "game/level_play/game_controller_for_video_shoot.h"
 #include "game/level_play/hand_btn_status.h"
 #include "game/level_play/scene_anim_cover_manager.h"
 #include "game/level_play/splash.h"
@@ -43,6 +49,7 @@
 #include "game/tools/hand_deal_move.h"
 #include "game/tools/hand_deal_scale.h"
 #include "game/tools/hand_draw.h"
+#include "game/tools/hand_gun.h"
 #include "game/tools/hand_ice.h"
 #include "game/tools/hand_move.h"
 #include "game/tools/hand_scale.h"
@@ -58,6 +65,7 @@
 #include "game/ui/dialogs/dialog_fail.h"
 #include "game/ui/dialogs/dialog_unlock.h"
 #include "game/ui/dialogs/dialog_win.h"
+#include "sdk/ik/arm_ik.h"
 // Screens, their buttons and the video buttons.
 #include "game/monetisation/button_video.h"
 #include "game/monetisation/tarn_video_btn.h"
@@ -108,6 +116,14 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<HandIce>("HandIce");
   registry.add<HandDraw>("HandDraw");
   registry.add<DrawObj>("DrawObj");
+  registry.add<HandGun>("HandGun");
+  registry.add<gun>("gun");
+  registry.add<Bullet>("Bullet");
+  registry.add<Enemy2>("Enemy2");
+  registry.add<ManShoot>("ManShoot");
+  registry.add<sdk::ArmIK>("ArmIK");
+  registry.add<GameControllerForVideo>("GameControllerForVideo");
+  registry.add<GameControllerForVideoShoot>("GameControllerForVideoShoot");
   registry.add<GuideHelp>("GuideHelp");
   registry.add<Velk_Laser_new1>("Velk_Laser_new1");
   registry.add<Velk_Laser_gameLaser>("Velk_Laser_gameLaser");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/tools/hand_draw.h"
+#include "game/tools/hand_gun.h"
 #include "game/tools/hand_ice.h"
 #include "game/tools/hand_move.h"
 #include "game/tools/hand_scale.h"
@@ -32,6 +33,7 @@ TEST_F(ToolAssetsTest, EveryToolNameReachesItsToolWithAnAnchorAndABeam) {
       {"Hand/HandIce", [](Hand* h) { return dynamic_cast<HandIce*>(h) != nullptr; }},
       {"Hand/HandDRAW", [](Hand* h) { return dynamic_cast<HandDraw*>(h) != nullptr; }},
       {"Hand/HandDraw", [](Hand* h) { return dynamic_cast<HandDraw*>(h) != nullptr; }},
+      {"Hand/HandGun", [](Hand* h) { return dynamic_cast<HandGun*>(h) != nullptr; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
