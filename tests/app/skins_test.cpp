@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -77,7 +79,9 @@ TEST(Skins, EveryBrushHasAHeroADoorAndAPortraitInTheFirstSkinsShape) {
 
 TEST(Skins, TheFirstLevelIsWonWithEverySkin) {
   fs::path bin = fs::path(BEAMHAND_BIN_DIR) / "app" / "beamhand";
-  fs::path data = fs::temp_directory_path() / "beamhand-skins-test";
+  // A directory of its own: other checkouts may run this suite at the same time.
+  testsupport::TempDir tmp;
+  fs::path data = tmp / "data";
   for (const auto& id : brushIds()) {
     SCOPED_TRACE(id);
     fs::remove_all(data);
