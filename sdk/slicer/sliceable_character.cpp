@@ -111,6 +111,7 @@ void hide(eng::GameObject& part) {
 
 void SliceableCharacter::describe(eng::Fields<SliceableCharacter>& f) {
   f.field("capMaterial", &SliceableCharacter::capMaterial);
+  f.field("cutEffect", &SliceableCharacter::cutEffect);
   f.field("pieceLayer", &SliceableCharacter::pieceLayer);
   f.field("partMass", &SliceableCharacter::partMass);
 }
@@ -188,10 +189,17 @@ void SliceableCharacter::finish(const std::vector<Path>& paths, std::vector<Mesh
   eng::Ref<eng::GameObject> upperRef(upper), lowerRef(&lower);
 
   std::vector<Path> shownLower, shownUpper;
+  eng::Vec3 middle;
+  int sectionPoints = 0;
   for (size_t i = 0; i < paths.size() && i < cuts.size(); ++i) {
     MeshCut& cut = cuts[i];
     eng::GameObject* lo = resolve(lower, paths[i]);
     eng::GameObject* up = resolve(*upper, paths[i]);
+    if (lo)
+      for (eng::Vec3 p : cut.capBelow.vertices) {
+        middle += lo->transform().transformPoint(p);
+        ++sectionPoints;
+      }
     if (lo) {
       if (cut.below.empty()) {
         hide(*lo);
@@ -220,6 +228,9 @@ void SliceableCharacter::finish(const std::vector<Path>& paths, std::vector<Mesh
   }
   toRagdoll(lower, shownLower, -kTumble * 0.5f);
   if (upperRef) toRagdoll(*upper, shownUpper, kTumble);
+  if (cutEffect && sectionPoints > 0)
+    eng::instantiate(engine(), cutEffect, middle / static_cast<float>(sectionPoints),
+                     eng::Quat::identity());
   if (callback) callback(SliceResult{true, sliceId, lowerRef, upperRef});
 }
 

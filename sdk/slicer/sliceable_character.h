@@ -44,6 +44,8 @@ using SliceCallback = std::function<void(const SliceResult&)>;
 class SliceableCharacter : public eng::Component {
  public:
   eng::Asset<eng::Material> capMaterial;
+  // Made at the middle of the cut once it is applied (blood, sparks); none when empty.
+  eng::PrefabRef cutEffect;
   std::string pieceLayer = "BODY";
   float partMass = 1.0f;
 

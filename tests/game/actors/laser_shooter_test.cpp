@@ -67,6 +67,10 @@ TEST_F(LaserShooterTest, CutsTheHeroInTwoAndTheUpperHalfHopsThenBothLand) {
   EXPECT_TRUE(upper->getComponent<Man>()->dead()) << "the copy carries the hero's state";
   EXPECT_GT(shown(*upper, true), 0);
   EXPECT_GT(shown(man->gameObject(), true), 0);
+  eng::GameObject* blood = engine.find("SliceBlood");
+  ASSERT_TRUE(blood) << "the cut bleeds from its middle";
+  EXPECT_NEAR(blood->transform().position().y, 0.85f, 1e-3f);
+  EXPECT_NEAR(blood->transform().position().x, -3, 0.15f);
   // Every shown vertex lies on its side of the muzzle's plane.
   auto worldYs = [](const eng::GameObject& piece, float& lo, float& hi) {
     lo = 1e9f, hi = -1e9f;
