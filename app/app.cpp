@@ -148,8 +148,10 @@ int run(const Options& given) {
     }
     clock = std::make_unique<eng::ScopedClockOverride>(utc, kClockOffsetMinutes);
   }
-  // Machines whose only interface is loopback (containers, CI) still reach a local server.
-  if (engine.settings().getBool("net.assume_reachable")) eng::Network::setReachableOverride(true);
+  // "yes" for machines whose only interface is loopback (containers, CI) that still reach a
+  // local server; "no" to see the game without a network.
+  if (std::string r = engine.settings().getString("net.reachable"); r == "yes" || r == "no")
+    eng::Network::setReachableOverride(r == "yes");
 
   fs::path data = eng::resolveDataDirectory(o.dataDir, engine.settings());
   std::error_code ec;

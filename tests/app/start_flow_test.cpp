@@ -56,7 +56,7 @@ class StartFlow : public ::testing::Test {
     server = std::make_unique<DevServerProcess>(args);
     ASSERT_TRUE(server->started()) << server->error();
     std::ofstream(dir / "settings.json")
-        << "{\"net.ca_bundle\": \"" << certFile.string() << "\", \"net.assume_reachable\": true,"
+        << "{\"net.ca_bundle\": \"" << certFile.string() << "\", \"net.reachable\": \"yes\","
         << " \"remote_config.url\": \"" << server->url("/quillmarsh/remote/1_0_1/android")
         << "\", \"verify.server\": \"" << server->url() << "\", \"publisher.website\": \""
         << server->url() << "\"}";
