@@ -66,11 +66,14 @@ AdCard* AdCard::create(eng::Engine& engine, eng::GameObject* parent, AdNetwork* 
   auto* artButton = art->addComponent<eng::Button>();
   artButton->onClick.add(card, [card] { card->click(); });
 
-  eng::GameObject* tag = element(engine, "Tag", root, {0.04f, 0.93f}, {0.24f, 0.98f});
-  label(tag, "广告", 44, {1, 1, 1, 0.8f});
+  eng::GameObject* tag = element(engine, "Tag", root, {0.04f, 0.93f}, {0.2f, 0.98f});
+  tag->addComponent<eng::Image>()->setColor({1, 1, 1, 0.22f});
+  label(element(engine, "Label", tag, {0, 0}, {1, 1}), "广告", 40, {1, 1, 1, 0.9f});
 
-  eng::GameObject* count = element(engine, "Countdown", root, {0.28f, 0.93f}, {0.72f, 0.98f});
-  card->countdown_.reset(label(count, "", 48, {1, 1, 1, 1}));
+  eng::GameObject* count = element(engine, "Countdown", root, {0.24f, 0.93f}, {0.72f, 0.98f});
+  count->addComponent<eng::Image>()->setColor({0, 0, 0, 0.35f});
+  card->countdown_.reset(
+      label(element(engine, "Label", count, {0, 0}, {1, 1}), "", 44, {1, 1, 1, 1}));
 
   eng::GameObject* close = element(engine, "Close", root, {0.76f, 0.925f}, {0.96f, 0.985f});
   auto* closeBg = close->addComponent<eng::Image>();

@@ -291,16 +291,26 @@ void AdNetwork::showRewardedVideoAd(const std::string& unitId) {
   onMain([this, unitId] { showCard(AdFormat::RewardedVideo, unitId); });
 }
 
-eng::GameObject* AdNetwork::overlay() {
-  if (auto* o = overlay_.get()) return o;
-  eng::GameObject* go = engine_.createObject("AdNetworkOverlay");
+eng::GameObject* AdNetwork::layer(eng::Ref<eng::GameObject>& slot, const char* name, int order,
+                                  bool scaled) {
+  if (auto* o = slot.get()) return o;
+  eng::GameObject* go = engine_.createObject(name);
   go->dontDestroyOnLoad();
   eng::RectTransform::ensure(*go);
-  auto* canvas = go->addComponent<eng::Canvas>();
-  canvas->setSortingOrder(kCardOrder);
+  go->addComponent<eng::Canvas>()->setSortingOrder(order);
+  // Cards lay out in the game's reference units; the banner and native ad are screen pixels.
+  if (scaled) go->addComponent<eng::CanvasScaler>();
   go->addComponent<eng::GraphicRaycaster>();
-  overlay_.reset(go);
+  slot.reset(go);
   return go;
+}
+
+eng::GameObject* AdNetwork::overlay() {
+  return layer(overlay_, "AdNetworkOverlay", kCardOrder, true);
+}
+
+eng::GameObject* AdNetwork::pixelLayer() {
+  return layer(pixelLayer_, "AdNetworkPixels", kBannerOrder, false);
 }
 
 void AdNetwork::showCard(AdFormat f, const std::string& unitId) {
@@ -424,15 +434,13 @@ void AdNetwork::placeBanner(bool visible) {
     size = *bannerSize_;
   }
   engine_.beginBuild();
-  eng::GameObject* root = engine_.createObject("AdNetworkBanner");
-  root->dontDestroyOnLoad();
-  eng::RectTransform::ensure(*root);
-  auto* canvas = root->addComponent<eng::Canvas>();
-  canvas->setSortingOrder(kBannerOrder);
-  root->addComponent<eng::GraphicRaycaster>();
+  eng::GameObject* root = engine_.createObject("AdNetworkBanner", pixelLayer());
+  auto& rootRt = eng::RectTransform::ensure(*root);
+  rootRt.setAnchors({0, 0}, {1, 1});
+  rootRt.setSizeDelta({0, 0});
   eng::GameObject* strip = engine_.createObject("Strip", root);
   auto& rt = eng::RectTransform::ensure(*strip);
-  // Pixels of the screen: the overlay canvas has no scaler.
+  // Screen pixels: this layer has no scaler.
   rt.setAnchors({0.5f, 0}, {0.5f, 0});
   rt.setPivot({0.5f, 0});
   rt.setSizeDelta({static_cast<float>(size.first), static_cast<float>(size.second)});
@@ -442,6 +450,22 @@ void AdNetwork::placeBanner(bool visible) {
     bg->setSprite(std::move(sprite));
   else
     bg->setColor({0.16f, 0.2f, 0.32f, 1});
+  eng::GameObject* tag = engine_.createObject("Tag", strip);
+  auto& tagRt = eng::RectTransform::ensure(*tag);
+  tagRt.setAnchors({0, 1}, {0, 1});
+  tagRt.setPivot({0, 1});
+  const float tagH = static_cast<float>(size.second) * 0.28f;
+  tagRt.setSizeDelta({tagH * 1.8f, tagH});
+  tag->addComponent<eng::Image>()->setColor({0, 0, 0, 0.35f});
+  eng::GameObject* tagText = engine_.createObject("Label", tag);
+  auto& labelRt = eng::RectTransform::ensure(*tagText);
+  labelRt.setAnchors({0, 0}, {1, 1});
+  labelRt.setSizeDelta({0, 0});
+  auto* text = tagText->addComponent<eng::Text>();
+  text->setText("广告");
+  text->setFontSize(static_cast<int>(tagH * 0.7f));
+  text->setAlignment(eng::TextAnchor::MiddleCenter);
+  text->setRaycastTarget(false);
   engine_.endBuild();
   banner_.reset(root);
 }
@@ -469,7 +493,7 @@ void AdNetwork::renderNativeAd(const std::string& unitId, NativeAdView& view) {
   onMain([this, frame] {
     if (auto* old = native_.get()) old->destroy();
     engine_.beginBuild();
-    eng::GameObject* go = engine_.createObject("AdNetworkNative", overlay());
+    eng::GameObject* go = engine_.createObject("AdNetworkNative", pixelLayer());
     auto& rt = eng::RectTransform::ensure(*go);
     // Layout frames count y from the top of the screen.
     rt.setAnchors({0, 1}, {0, 1});

@@ -219,7 +219,9 @@ class AdNetwork : public eng::EngineModule {
   void onMain(std::function<void()> fn);
   void showCard(AdFormat f, const std::string& unitId);
   void placeBanner(bool visible);
+  eng::GameObject* layer(eng::Ref<eng::GameObject>& slot, const char* name, int order, bool scaled);
   eng::GameObject* overlay();
+  eng::GameObject* pixelLayer();
 
   eng::Engine& engine_;
   AdNetworkOptions options_;
@@ -248,7 +250,7 @@ class AdNetwork : public eng::EngineModule {
   std::atomic<NativeAdListener*> nativeListener_{nullptr};
 
   // Main thread only.
-  eng::Ref<eng::GameObject> overlay_, banner_, native_;
+  eng::Ref<eng::GameObject> overlay_, pixelLayer_, banner_, native_;
   bool cardShowing_ = false;
 
   std::thread thread_;

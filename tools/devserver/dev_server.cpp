@@ -329,6 +329,22 @@ struct Server::Impl {
     res.set_content(reply.dump(), "application/json; charset=utf-8");
   }
 
+  // The file with the ad switches on; a file that is no JSON object is served as it is.
+  std::string withAdsOn(const std::string& text) {
+    Json j;
+    if (auto err = eng::parseJson(text, opt.configFile.string(), j)) {
+      eng::logError("--ads-on: {}; served unchanged", err->message());
+      return text;
+    }
+    if (!j.is_object()) {
+      eng::logError("--ads-on: {} holds no JSON object; served unchanged", opt.configFile.string());
+      return text;
+    }
+    for (const char* key : {"is_interstitial_open", "is_banner_open", "is_rewardvideo_open"})
+      j[key] = 1;
+    return j.dump(2);
+  }
+
   void routes() {
     http.Get(kConfigPath, [this](const httplib::Request& req, httplib::Response& res) {
       if (applyFaults(req, res)) return;
@@ -339,6 +355,7 @@ struct Server::Impl {
         eng::logError("GET {} -> 404: cannot read {}", req.path, opt.configFile.string());
         return;
       }
+      if (opt.adsOn) text = withAdsOn(*text);
       res.set_content(*text, "application/json; charset=utf-8");
       eng::logInfo("GET {} -> 200 ({} bytes)", req.path, text->size());
     });

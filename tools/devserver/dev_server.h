@@ -25,6 +25,8 @@ struct Options {
   std::filesystem::path tlsCert;
   std::filesystem::path tlsKey;
   int idReplyCode = 0;  // when set, every well-formed identity check is answered with it
+  // The configuration is served with interstitials, banner and rewarded videos switched on.
+  bool adsOn = false;
   // Verification bodies must be exactly the game's serialisation (field order, no spaces).
   bool strictBodies = true;
 };

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
   app.add_option("--tls-key", opt.tlsKey, "the certificate's PEM private key");
   app.add_option("--id-code", opt.idReplyCode,
                  "answer every well-formed identity check with this code (91001: mismatch)");
+  app.add_flag("--ads-on", opt.adsOn,
+               "serve the configuration with interstitials, banner and rewarded videos on");
   app.add_flag("--lenient", lenient, "accept verification bodies in any field order and spacing");
   CLI11_PARSE(app, argc, argv);
 

@@ -80,6 +80,20 @@ TEST_F(AdsTest, CheckLoadsEachFormatOnceAndTheSkipButtonPlaysARealCardThatSkipsT
   EXPECT_EQ(engine.time().timeScale(), 1);
   ASSERT_GT(framesUntil([&] { return engine.scenes().activeSceneName() == "Level5"; }), 0);
   EXPECT_EQ(countEvents("AD_Show_RewardVideo"), 1);
+  int shows = 0;
+  for (const std::string& line : analyticsLines()) {
+    auto j = nlohmann::json::parse(line);
+    if (j["name"] == "AD_Show_RewardVideo") {
+      EXPECT_EQ(j["attributes"], (nlohmann::json{{"source", "skiprv"}}));
+      ++shows;
+    }
+    if (j["service"] == "game_analytics" && j["name"] == "ad") {
+      EXPECT_EQ(j["attributes"]["placement"], "skiprv");
+      EXPECT_EQ(j["attributes"]["sdk"], "LoopbackMediation");
+      ++shows;
+    }
+  }
+  EXPECT_EQ(shows, 2);
   // The closed video asked for the next one at once.
   EXPECT_EQ(network->loadRequests(AdFormat::RewardedVideo), 2);
 }
@@ -92,6 +106,7 @@ TEST_F(AdsTest, ClosingARewardedCardEarlyPaysNothingAndUnfreezes) {
   ASSERT_TRUE(ads->showRewardVideo("skiprv"));
   frames(30);
   ASSERT_TRUE(card());
+  EXPECT_EQ(card()->countdownText(), "2秒后获得奖励");
   ASSERT_TRUE(card()->closable());
   card()->close();
   frames(2);

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/input.h"
 #include "engine/platform/network.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "sdk/ads/ad_card.h"
 #include "sdk/ads/ad_network.h"
 #include "tests/game/game_test.h"
@@ -197,6 +203,50 @@ TEST_F(ControllerTest, TheNativeAdIsLaidOutCentredAtTheGivenHeight) {
   EXPECT_FALSE(engine.find("AdNetworkNative"));
   EXPECT_FALSE(controller->hasNativeView());
   EXPECT_EQ(network->loadRequests(AdFormat::Native), 2) << "dismissing loads the next";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, ACardTakesEveryTouchUntilItCloses) {
+  engine.addModule(std::make_unique<eng::Input>());
+  eng::EventSystem& events = eng::EventSystem::install(engine);
+  // A button under the whole screen, as a lock or the skip button would be.
+  eng::GameObject* ui = engine.createObject("UI");
+  eng::RectTransform::ensure(*ui);
+  ui->addComponent<eng::Canvas>();
+  ui->addComponent<eng::GraphicRaycaster>();
+  eng::GameObject* behind = engine.createObject("Behind", ui);
+  auto& rt = eng::RectTransform::ensure(*behind);
+  rt.setAnchors({0, 0}, {1, 1});
+  rt.setSizeDelta({0, 0});
+  behind->addComponent<eng::Image>();
+  int pressed = 0;
+  behind->addComponent<eng::Button>()->onClick.add(this, [&] { ++pressed; });
+  auto tap = [&](eng::Vec2 p) {
+    events.queuePress(p);
+    frames(1);
+    events.queueRelease(p);
+    frames(1);
+  };
+  start();
+  int clicks = 0;
+  controller->onRewardVideoClick.add(this, [&] { ++clicks; });
+  tap({540, 960});
+  EXPECT_EQ(pressed, 1);
+
+  controller->loadRewardedVideo();
+  frames(20);
+  ASSERT_TRUE(controller->showRewardVideo());
+  frames(1);
+  for (eng::Vec2 p : {eng::Vec2{540, 960}, eng::Vec2{20, 20}, eng::Vec2{1060, 1900}}) tap(p);
+  EXPECT_EQ(pressed, 1) << "nothing behind the card can be pressed";
+  EXPECT_EQ(clicks, 1) << "the house ad itself was tapped once";
+  runFor(1.5);
+  ASSERT_FALSE(card());
+  tap({540, 960});
+  EXPECT_EQ(pressed, 2);
 }
 
 }  // namespace

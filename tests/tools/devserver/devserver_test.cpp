@@ -113,6 +113,21 @@ TEST(DevServer, ServesTheRemoteConfigurationFileByteForByte) {
   EXPECT_EQ(missing->status(), 404);
 }
 
+TEST(DevServer, AdsOnTurnsTheAdSwitchesOnAndKeepsTheRest) {
+  DevServerProcess server({"--ads-on"});
+  ASSERT_TRUE(server.started()) << server.error();
+  auto r = run(WebRequest::get(server.url("/quillmarsh/remote/1_0_1/android"), 5));
+  ASSERT_TRUE(r->succeeded()) << r->errorText();
+  auto served = nlohmann::json::parse(r->responseBody());
+  auto file =
+      nlohmann::json::parse(readAll(std::filesystem::path(BEAMHAND_ASSETS) / "remote/config.json"));
+  for (const char* key : {"is_interstitial_open", "is_banner_open", "is_rewardvideo_open"}) {
+    EXPECT_EQ(served.at(key), 1) << key;
+    file[key] = 1;
+  }
+  EXPECT_EQ(served, file);
+}
+
 TEST(DevServer, IdentityCheckAnswersByCheckDigitAndName) {
   DevServerProcess server;
   ASSERT_TRUE(server.started()) << server.error();
