@@ -45,9 +45,10 @@ bool loadSettings(eng::Engine& engine, const fs::path& assets, const Options& o)
   }
   eng::configureReadLimits(engine.settings());
   if (!o.settings.empty()) {
+    // The player's own file: when it cannot be read the game still starts, on the defaults.
     if (auto err = engine.settings().load(o.settings)) {
-      std::fprintf(stderr, "settings: %s\n", err->message().c_str());
-      return false;
+      std::fprintf(stderr, "settings: %s; using the defaults\n", err->message().c_str());
+      return true;
     }
     eng::configureReadLimits(engine.settings());
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/game_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -54,6 +55,31 @@ TEST(Headless, BrokenContentIsNamedAndExitsWithTwo) {
     // Still exactly one result line on stdout.
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     EXPECT_NE(r.out.find("content_errors="), std::string::npos);
+  }
+}
+
+// A settings file the game cannot take is named, and the game starts on the defaults.
+TEST(Headless, AnUnreadableSettingsFileFallsBackToTheDefaults) {
+  testsupport::TempDir dir;
+  struct Case {
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"{\"font.path\": " + std::string(3000, '[') + std::string(3000, ']') + "}",
+       "deeper than 64"},
+      {"{\n\"gateway.app_secret\": \"devGatewaySecret99", "line 2"},
+      {std::string(2 << 20, ' ') + "{}", "larger than the limit"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    fs::path file = dir.write("settings.json", c.text);
+    RunResult r = runGame("--scene Good --frames 1 --settings " + file.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(file.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("using the defaults"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("devGateway"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("scene=Good frames=1"), std::string::npos) << r.out;
   }
 }
 
