@@ -25,7 +25,7 @@ bool number(const json& e, const char* key, double& out, bool required) {
   if (it == e.end()) return !required;
   if (!it->is_number()) return false;
   out = it->get<double>();
-  return std::isfinite(out);
+  return std::fabs(out) <= eng::kMaxScriptCoordinate;  // false for NaN too
 }
 
 const char* typeName(eng::PointerEvent::Type t) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
+#include "engine/platform/guarded_read.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
 
@@ -305,8 +307,7 @@ bool Input::parseScript(std::string_view text, std::vector<ScheduledInput>& out,
     auto w = words(line);
     if (w.empty() || w[0][0] == '#') continue;
     auto fail = [&](const char* why) {
-      if (error)
-        *error = "line " + std::to_string(lineNo) + ": " + why + ": '" + std::string(line) + "'";
+      if (error) *error = "line " + std::to_string(lineNo) + ": " + why + ": " + boundedQuote(line);
       return false;
     };
     ScheduledInput s;
@@ -324,7 +325,9 @@ bool Input::parseScript(std::string_view text, std::vector<ScheduledInput>& out,
         s.pointer.type = PointerEvent::Type::Release;
       else
         return fail("unknown event");
-      if (!parseFloat(w[2], s.pointer.position.x) || !parseFloat(w[3], s.pointer.position.y))
+      if (!parseFloat(w[2], s.pointer.position.x) || !parseFloat(w[3], s.pointer.position.y) ||
+          !(std::fabs(s.pointer.position.x) <= kMaxScriptCoordinate) ||
+          !(std::fabs(s.pointer.position.y) <= kMaxScriptCoordinate))
         return fail("bad position");
       int64_t id = 0;
       if (w.size() == 5 && (!parseInt(w[4], id) || id < 0 || id > 31))

@@ -47,6 +47,9 @@ struct TextEvent {
 };
 
 // One entry of a touch script: what happens at which frame (Time::frameCount()).
+// Scripted positions are pixels; anything farther out than this is a broken script.
+inline constexpr float kMaxScriptCoordinate = 1e6f;
+
 struct ScheduledInput {
   int64_t frame = 0;
   enum class Kind : uint8_t { Pointer, BackKey, Text } kind = Kind::Pointer;

@@ -3,6 +3,8 @@
 #include <stb/stb_truetype.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -66,6 +68,67 @@ struct Font::Impl {
   }
 };
 
+namespace {
+
+uint32_t be16(const std::vector<unsigned char>& d, size_t at) {
+  return uint32_t{d[at]} << 8 | d[at + 1];
+}
+uint32_t be32(const std::vector<unsigned char>& d, size_t at) {
+  return be16(d, at) << 16 | be16(d, at + 2);
+}
+
+// stb_truetype trusts every offset in the file. What it reads to open a face and map and
+// measure characters is checked here first; empty when all of it lies inside the data.
+std::string checkTables(const std::vector<unsigned char>& d, size_t face) {
+  const size_t n = d.size();
+  if (face + 12 > n) return "truncated table directory";
+  const size_t count = be16(d, face + 4);
+  if (face + 12 + 16 * count > n) return "truncated table directory";
+  struct Table {
+    size_t at = 0, len = 0;
+    bool found = false;
+  };
+  std::map<std::string, Table> t;
+  for (size_t i = 0; i < count; ++i) {
+    size_t rec = face + 12 + 16 * i;
+    uint64_t at = be32(d, rec + 8), len = be32(d, rec + 12);
+    if (at + len > n) return "a table runs past the end of the file";
+    t[std::string(reinterpret_cast<const char*>(&d[rec]), 4)] = {at, len, true};
+  }
+  auto need = [&](const char* tag, size_t min) { return t[tag].found && t[tag].len >= min; };
+  if (!need("cmap", 4) || !need("head", 54) || !need("hhea", 36) || !need("maxp", 6) ||
+      !need("hmtx", 0))
+    return "a required table is missing or too short";
+  const Table& cmap = t["cmap"];
+  const size_t subtables = be16(d, cmap.at + 2);
+  if (4 + 8 * subtables > cmap.len) return "damaged cmap table";
+  for (size_t i = 0; i < subtables; ++i) {
+    uint64_t sub = be32(d, cmap.at + 4 + 8 * i + 4);
+    if (sub + 8 > cmap.len) return "damaged cmap table";
+    const size_t at = cmap.at + sub;
+    const uint32_t format = be16(d, at);
+    uint64_t len = format >= 8 ? be32(d, at + 4) : be16(d, at + 2);
+    if (sub + len > cmap.len) return "damaged cmap table";
+    if (format == 4 && (len < 14 || 16 + 4ull * be16(d, at + 6) > len)) return "damaged cmap table";
+    if ((format == 12 || format == 13) && (len < 16 || 16 + 12ull * be32(d, at + 12) > len))
+      return "damaged cmap table";
+  }
+  if (4ull * be16(d, t["hhea"].at + 34) > t["hmtx"].len) return "damaged hmtx table";
+  if (need("glyf", 0)) {
+    const uint64_t glyphs = be16(d, t["maxp"].at + 4);
+    const bool longOffsets = be16(d, t["head"].at + 50) != 0;
+    if (!need("loca", (glyphs + 1) * (longOffsets ? 4 : 2))) return "damaged loca table";
+    const Table& loca = t["loca"];
+    for (size_t g = 0; g <= glyphs; ++g) {
+      uint64_t off = longOffsets ? be32(d, loca.at + 4 * g) : 2ull * be16(d, loca.at + 2 * g);
+      if (off > t["glyf"].len) return "damaged loca table";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
@@ -81,8 +144,12 @@ std::shared_ptr<Font> Font::fromMemory(std::vector<unsigned char> data, int face
   if (face < 0 || face >= faces)
     return fail("face " + std::to_string(face) + " not in the file (it has " +
                 std::to_string(faces) + ")");
+  if (std::memcmp(data.data(), "ttcf", 4) == 0 && 12 + 4 * static_cast<size_t>(faces) > data.size())
+    return fail("truncated font collection");
   int offset = stbtt_GetFontOffsetForIndex(data.data(), face);
   if (offset < 0 || static_cast<size_t>(offset) >= data.size()) return fail("not a font file");
+  if (std::string why = checkTables(data, static_cast<size_t>(offset)); !why.empty())
+    return fail("unreadable font tables (" + why + ")");
   std::shared_ptr<Font> f(new Font());
   f->impl_->data = std::move(data);
   if (!stbtt_InitFont(&f->impl_->info, f->impl_->data.data(), offset))

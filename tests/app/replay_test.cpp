@@ -106,6 +106,8 @@ TEST_F(Replay, ABadScriptIsNamedByFileEventAndField) {
       {R"({"events": [{"frame": 3, "type": "poke", "x": 1, "y": 2}]})",
        {"event 0", "'type'", "poke"}},
       {R"({"events": [{"frame": 3, "type": "press", "x": "left", "y": 2}]})", {"'x'", "left"}},
+      // Found by fuzzing: finite as a double, infinite as the float it becomes.
+      {R"({"events": [{"frame": 3, "type": "press", "x": 1, "y": 1e300}]})", {"'y'", "1e+300"}},
       {R"({"events": [{"frame": 3, "type": "drag", "x": 1, "y": 2, "pointer": 40}]})",
        {"'pointer'", "40"}},
       {R"({"events": [{"frame": 3, "type": "text"}]})", {"event 0", "'text'", "missing"}},

@@ -152,6 +152,10 @@ TEST(InputScriptTest, ParsesAndRejectsLinesWithTheirNumbers) {
       {"1 press 1 y", "line 1: bad position"},
       {"1 press 1 2 -1", "line 1: bad pointer id"},
       {"-4 back", "line 1: bad frame number"},
+      // Found by fuzzing: positions no screen has, which later broke the writer.
+      {"1 press inf 2", "line 1: bad position"},
+      {"1 press 1 -1e30", "line 1: bad position"},
+      {"1 press nan 2", "line 1: bad position"},
   };
   for (const Bad& b : bad) {
     std::string error;

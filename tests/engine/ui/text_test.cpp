@@ -68,6 +68,14 @@ TEST(Font, ReadsTheCjkFaceAndItsMetrics) {
   EXPECT_FALSE(Font::fromMemory({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '!', '!'}, 0,
                                 "junk.ttf", &error));
   EXPECT_NE(error.find("junk.ttf"), std::string::npos);
+  // Found by fuzzing: a directory of 43 tables in a 93-byte file sent stb_truetype reading
+  // far past the end.
+  std::vector<unsigned char> shortDirectory(93, 0);
+  for (size_t i : {0, 5, 7}) shortDirectory[i] = i == 0 ? '1' : 0x2b;
+  EXPECT_FALSE(Font::fromMemory(shortDirectory, 0, "short.ttf", &error));
+  EXPECT_NE(error.find("short.ttf: unreadable font tables (truncated table directory)"),
+            std::string::npos)
+      << error;
 }
 
 // At 40 units an ideograph is 40 wide, so 200 holds five.
