@@ -7,9 +7,12 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/assets/instantiate.h"
 #include "engine/core/log.h"
 #include "engine/platform/network.h"
 #include "engine/platform/web_module.h"
+#include "game/compliance/aes_util.h"
+#include "game/compliance/cn_auth_manager.h"
 #include "game/data/pref_manager.h"
 #include "game/level_play/level_manager.h"
 #include "game/startup/file_helper.h"
@@ -191,6 +194,46 @@ TEST_F(LoadingTest, ADownloadedRecordGovernsThisRunAndReplacesTheCacheByteForByt
   ASSERT_GT(runUntilLevel(), 0);
   EXPECT_EQ(engine.scenes().activeSceneName(), "Level9");
   EXPECT_EQ(readFile(PathHelper::CACHE_REMOTE_CONFIG_FILE()), served);
+}
+
+// The downloaded record drives the gate: without forcing, only a player the IP lookup places
+// in a listed city is asked to verify.
+TEST_F(LoadingTest, TheDownloadedRecordDecidesWhoMustVerify) {
+  scenes->builders["Loading"] = [this](eng::Engine& e) {
+    auto* lc = e.createObject("Loading")->addComponent<LoadingController>();
+    lc->DontDestroy = persistent;
+    eng::GameObject* gate = eng::instantiate(e, eng::loadPrefab(e, "Compliance/CNAuth"));
+    lc->cNAuthManager = gate->getComponent<CNAuthManager>();
+  };
+  AesUtil::configure(engine.settings());
+  eng::ScopedNetworkReachability online(true);
+  store->setInt("privaceShowed", 1);
+  auto file = data / "served.json";
+  std::ofstream(file, std::ios::binary) << R"({"isForceShiming": 0, "shimingCity": ["110000"]})";
+  for (const char* city : {"310000", "110000"}) {
+    SCOPED_TRACE(city);
+    game::test::resetServices();
+    DevServerProcess server({"--config", file.string(), "--city-id", city});
+    ASSERT_TRUE(server.started()) << server.error();
+    useServer(server);
+    engine.settings().set("verify.server", server.url());
+    ASSERT_TRUE(engine.scenes().loadSceneNow("Loading"));
+    bool listed = std::string(city) == "110000";
+    if (listed) {
+      CNAuthManager* gate = engine.findObjectOfType<CNAuthManager>();
+      auto asked = [&] { return gate->authObj->activeSelf(); };
+      auto start = std::chrono::steady_clock::now();
+      for (int i = 1; i < 240 && !asked(); ++i) {
+        engine.step(50);
+        std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1'000'000 / 60));
+      }
+      EXPECT_TRUE(asked());
+      EXPECT_EQ(engine.scenes().activeSceneName(), "Loading");
+    } else {
+      ASSERT_GT(runUntilLevel(), 0);
+      EXPECT_EQ(engine.scenes().activeSceneName(), "Level1");
+    }
+  }
 }
 
 }  // namespace
