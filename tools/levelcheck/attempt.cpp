@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -19,9 +20,11 @@
 #include "engine/platform/settings.h"
 #include "engine/platform/stored_settings.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/actors/lock.h"
 #include "game/data/pref_manager.h"
 
@@ -66,6 +69,36 @@ int lockCount(eng::Engine& engine) {
   return static_cast<int>(engine.findObjectsOfType<Lock>().size());
 }
 
+// The sheet names each tile in the level's own caption.
+void label(eng::Engine& engine, const std::string& text) {
+  for (auto* t : engine.findObjectsOfType<eng::Text>())
+    if (t->gameObject().name() == "Caption") t->setText(text);
+}
+
+// The last frame, shrunk by whole pixels' averages, as raw RGBA after an 8-byte size.
+bool writeTile(eng::Engine&, app::Modules& modules, const AttemptSpec& spec) {
+  if (!modules.renderer) return false;
+  const eng::FrameImage& f = modules.renderer->lastFrame();
+  const int k = std::max(1, spec.tileScale);
+  const int w = f.width / k, h = f.height / k;
+  if (w <= 0 || h <= 0 || f.rgba.size() < static_cast<size_t>(f.width) * f.height * 4) return false;
+  std::string bytes;
+  bytes.reserve(8 + static_cast<size_t>(w) * h * 4);
+  for (int v : {w, h})
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((v >> (8 * b)) & 0xff));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        for (int dy = 0; dy < k; ++dy)
+          for (int dx = 0; dx < k; ++dx)
+            sum += f.rgba[(static_cast<size_t>(y * k + dy) * f.width + (x * k + dx)) * 4 + c];
+        bytes.push_back(static_cast<char>(sum / (k * k)));
+      }
+  std::ofstream(spec.dir / "tile.rgba", std::ios::binary) << bytes;
+  return true;
+}
+
 // The child's whole run; returns what the parent reads back.
 json play(const AttemptSpec& spec) {
   json out;
@@ -95,6 +128,7 @@ json play(const AttemptSpec& spec) {
   app::Modules modules;
   app::Options o;
   o.headless = true;
+  if (spec.tile) o.screenshot = (spec.dir / "unused.png").string();  // GL, frames kept
   if (!app::installModules(engine, spec.assets, o, modules)) {
     out["error"] = "the engine's modules could not be installed";
     return out;
@@ -140,12 +174,17 @@ json play(const AttemptSpec& spec) {
         locksBeforeTap = static_cast<int>(locks.size());
       }
     }
+    if (spec.tile && n + 1 == spec.frames) label(engine, spec.label);
     engine.step(dt);
     ++n;
     if (n == 1) out["locksAtStart"] = lockCount(engine);
     if (locksBeforeTap >= 0 && next == spec.tapFrame + 3)
       out["tapRemovedLock"] = lockCount(engine) < locksBeforeTap;
     if (engine.runReport().outcome != "none") break;
+  }
+  if (spec.tile && !writeTile(engine, modules, spec)) {
+    out["error"] = "no frame to draw (GL offscreen unavailable?)";
+    return out;
   }
   out["outcome"] = engine.runReport().outcome;
   out["frames"] = n;
@@ -210,6 +249,24 @@ AttemptResult finish(const AttemptSpec& spec, int status) {
 }
 
 }  // namespace
+
+bool readTile(const fs::path& dir, Tile& out) {
+  std::string bytes;
+  if (eng::readInputFile(dir / "tile.rgba", eng::InputKind::Content, bytes) || bytes.size() < 8)
+    return false;
+  auto word = [&](size_t at) {
+    uint32_t v = 0;
+    for (int b = 0; b < 4; ++b)
+      v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + b])) << (8 * b);
+    return static_cast<int>(v);
+  };
+  out.width = word(0);
+  out.height = word(4);
+  const size_t n = static_cast<size_t>(out.width) * out.height * 4;
+  if (out.width <= 0 || out.height <= 0 || bytes.size() != 8 + n) return false;
+  out.rgba.assign(bytes.begin() + 8, bytes.end());
+  return true;
+}
 
 AttemptResult runAttempt(const AttemptSpec& spec) {
   return runAttempts({spec}, 1).front();

@@ -22,7 +22,19 @@ struct AttemptSpec {
   // it is on screen by then; -1: no tap.
   int tapLock = -1;
   int tapFrame = 0;
+  // Draws the last frame (GL, offscreen) into dir/tile.rgba, `tileScale` times smaller, with
+  // the caption showing `label`; no play is checked.
+  bool tile = false;
+  int tileScale = 4;
+  std::string label;
 };
+
+// A tile's size and pixels, as the child drew it.
+struct Tile {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+bool readTile(const std::filesystem::path& dir, Tile& out);
 
 // Where a scripted press landed, read from the screen as it stood just before it.
 struct PressInfo {

@@ -12,7 +12,7 @@
 // Levels of the order and the extra levels are held to all four; bonus scenes ("Bonus...")
 // and recorded-video scenes ("ForVideo...", where a win means the scene asked for the next)
 // to 1 and 3. Limits are frames, never wall-clock time.
-//   levelcheck [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [SCENE...]
+//   levelcheck [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [--sheet FILE] [SCENE...]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +30,7 @@
 #include "game/level_play/hand_manager.h"
 #include "game/startup/remote_config.h"
 #include "tools/levelcheck/attempt.h"
+#include "tools/levelcheck/sheet.h"
 
 namespace fs = std::filesystem;
 using levelcheck::AttemptResult;
@@ -202,7 +203,8 @@ bool usable(const AttemptResult& r) {
 
 int usage(const char* argv0) {
   std::fprintf(stderr,
-               "usage: %s [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [SCENE...]\n",
+               "usage: %s [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [--sheet FILE] "
+               "[SCENE...]\n",
                argv0);
   return 2;
 }
@@ -214,14 +216,17 @@ int main(int argc, char** argv) {
   int frames = 3600;
   int jobs = 2;
   std::vector<int> tapFrames = kTapFrames;
+  std::string sheet;  // draw a contact sheet instead of checking
   std::vector<std::string> scenes;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--assets" || a == "--frames" || a == "--jobs" || a == "--taps") && i + 1 < argc) {
+    if ((a == "--assets" || a == "--frames" || a == "--jobs" || a == "--taps" || a == "--sheet") &&
+        i + 1 < argc) {
       std::string v = argv[++i];
       if (a == "--assets") assets = v;
       if (a == "--frames") frames = std::atoi(v.c_str());
       if (a == "--jobs") jobs = std::atoi(v.c_str());
+      if (a == "--sheet") sheet = v;
       if (a == "--taps") {
         // Other tap frames, to see where a timing level's window lies.
         tapFrames.clear();
@@ -275,6 +280,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path tmp = tmpl;
+
+  if (!sheet.empty()) {
+    std::vector<levelcheck::SheetEntry> entries;
+    for (const auto& scene : scenes)
+      entries.push_back({scene, scene, prefsFor(orderIndex(scene))});
+    std::string error;
+    const bool ok = levelcheck::writeSheet(entries, assets, tmp, jobs, sheet, &error);
+    fs::remove_all(tmp);
+    if (!ok) {
+      std::fprintf(stderr, "levelcheck: --sheet %s: %s\n", sheet.c_str(), error.c_str());
+      return 1;
+    }
+    std::printf("levelcheck: %zu scene(s) drawn into %s\n", entries.size(), sheet.c_str());
+    return 0;
+  }
 
   struct Level {
     std::string name;
