@@ -1,5 +1,6 @@
 // Many callbacks from the network's thread while the main loop runs; run it under the tsan
 // preset too (build/tsan/tests/test_sdk_ads).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,7 +46,7 @@ TEST_F(StormTest, EveryRewardArrivesOnceAndInOrderWhileTheThreadRunsFree) {
   while ((closes.size() < kVideos || rewards.size() < kVideos) &&
          std::chrono::steady_clock::now() < giveUp) {
     if (shown == closes.size() && shown < kVideos && ads->isRewardVideoReady()) {
-      ASSERT_TRUE(ads->showRewardVideo("p" + std::to_string(shown++)));
+      ASSERT_TRUE(ads->showRewardVideo(fmt::format("p{}", shown++)));
     }
     engine.step(50);
     if (network.queued() > 0) std::this_thread::yield();
@@ -53,8 +54,8 @@ TEST_F(StormTest, EveryRewardArrivesOnceAndInOrderWhileTheThreadRunsFree) {
   ASSERT_EQ(closes.size(), kVideos);
   ASSERT_EQ(rewards.size(), kVideos);
   for (size_t i = 0; i < kVideos; ++i) {
-    ASSERT_EQ(rewards[i], "p" + std::to_string(i));
-    ASSERT_EQ(closes[i], "p" + std::to_string(i));
+    ASSERT_EQ(rewards[i], fmt::format("p{}", i));
+    ASSERT_EQ(closes[i], fmt::format("p{}", i));
   }
   EXPECT_GE(network.delivered(), 10000);
   frames(1);
