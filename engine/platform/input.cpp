@@ -311,7 +311,8 @@ bool Input::parseScript(std::string_view text, std::vector<ScheduledInput>& out,
       return false;
     };
     ScheduledInput s;
-    if (!parseInt(w[0], s.frame) || s.frame < 0) return fail("bad frame number");
+    // Frames count from 1, as in recordings; the JSON form has the same rule.
+    if (!parseInt(w[0], s.frame) || s.frame < 1) return fail("bad frame number");
     if (w.size() == 2 && w[1] == "back") {
       s.kind = ScheduledInput::Kind::BackKey;
     } else {

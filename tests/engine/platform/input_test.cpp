@@ -152,6 +152,8 @@ TEST(InputScriptTest, ParsesAndRejectsLinesWithTheirNumbers) {
       {"1 press 1 y", "line 1: bad position"},
       {"1 press 1 2 -1", "line 1: bad pointer id"},
       {"-4 back", "line 1: bad frame number"},
+      {"0 press 0 0",
+       "line 1: bad frame number"},  // found by fuzzing: its JSON form was unreadable
       // Found by fuzzing: positions no screen has, which later broke the writer.
       {"1 press inf 2", "line 1: bad position"},
       {"1 press 1 -1e30", "line 1: bad position"},
