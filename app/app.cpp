@@ -24,6 +24,7 @@
 #include "engine/platform/stored_settings.h"
 #include "engine/platform/system.h"
 #include "engine/render/screen.h"
+#include "game/ui/cache_clear.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -61,6 +62,21 @@ void printResult(eng::Engine& engine, int64_t frames) {
               engine.scenes().activeSceneName().c_str(), static_cast<long long>(frames),
               engine.objectCount(), r.outcome.c_str(), r.coins, engine.contentErrors());
   std::fflush(stdout);
+}
+
+// The developers' wipes; nothing else runs.
+int clearCache(const std::string& what) {
+  if (what == "pref") {
+    CacheClear::ClearPref();
+  } else if (what == "remote") {
+    CacheClear::ClearCachesLevelData();
+  } else if (what == "level") {
+    CacheClear::ClearLevelPref();
+  } else {
+    std::fprintf(stderr, "--clear-cache: \"%s\" is none of pref, remote, level\n", what.c_str());
+    return 2;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -167,6 +183,7 @@ int run(const Options& given) {
   std::shared_ptr<eng::StoredSettings> stored =
       eng::StoredSettings::open(data / eng::StoredSettings::kFileName);
   eng::StoredSettings::setCurrent(stored);
+  if (!o.clearCache.empty()) return clearCache(o.clearCache);
   for (const auto& assignment : o.prefs) {
     std::string error;
     if (!stored->assign(assignment, &error)) {

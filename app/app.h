@@ -29,6 +29,7 @@ struct Options {
   // Headless frames keep to the wall clock, so servers' answers and real-time waits meet
   // in the same frames as in a window.
   bool paced = false;
+  std::string clearCache;  // "pref", "remote" or "level": wipe that, then exit
 };
 
 // Reads "yyyy-MM-ddTHH:mm" as a local reading in UTC+8 into UTC milliseconds; false with

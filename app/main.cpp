@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
   cli.add_option("--pref", o.prefs, "KEY=VALUE stored before the first frame (repeatable)");
   std::string size;
   cli.add_option("--size", size, "Window or headless screen in pixels, WxH (e.g. 1080x2400)");
+  cli.add_option("--clear-cache", o.clearCache,
+                 "Wipe stored data and exit: pref (everything), remote (the cached configuration), "
+                 "level (the level cache key)")
+      ->check(CLI::IsMember({"pref", "remote", "level"}));
   cli.add_option("--dialog", o.dialog,
                  "Open a dialog kind (as DialogType names it) over the start");
   cli.add_option("--clock", o.clock,

@@ -67,16 +67,28 @@
 #include "game/ui/dialogs/dialog_win.h"
 #include "sdk/ik/arm_ik.h"
 // Screens, their buttons and the video buttons.
+#include "game/data/free_gift.h"
+#include "game/data/free_gift_tip.h"
+#include "game/monetisation/banner_ui_helper.h"
 #include "game/monetisation/button_video.h"
+#include "game/monetisation/home_no_ads.h"
 #include "game/monetisation/tarn_video_btn.h"
+#include "game/ui/buttons/button_iap.h"
 #include "game/ui/buttons/button_open_dialog.h"
+#include "game/ui/buttons/button_shake.h"
 #include "game/ui/buttons/skin_entranse.h"
 #include "game/ui/dialogs/brush_ui_item.h"
 #include "game/ui/dialogs/brush_ui_video_item.h"
+#include "game/ui/dialogs/dialog_debug.h"
+#include "game/ui/dialogs/dialog_notification_tip.h"
 #include "game/ui/dialogs/dialog_pens.h"
+#include "game/ui/dialogs/dialog_promotion.h"
 #include "game/ui/dialogs/dialog_setting.h"
+#include "game/ui/dialogs/dialog_shop.h"
 #include "game/ui/dialogs/dialog_unlock_man.h"
 #include "game/ui/dialogs/dialog_unlock_man2.h"
+#include "game/ui/dialogs/dialog_upgrade_client.h"
+#include "game/ui/no_internet_tips.h"
 // The slicer kit's character.
 #include "sdk/slicer/sliceable_character.h"
 
@@ -154,6 +166,18 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<DialogBonus>("DialogBonus");
   // Screens, their buttons and the video buttons.
   registry.add<DialogSetting>("DialogSetting");
+  registry.add<DialogShop>("DialogShop");
+  registry.add<DialogPromotion>("DialogPromotion");
+  registry.add<DialogUpgradeClient>("DialogUpgradeClient");
+  registry.add<DialogNotificationTip>("DialogNotificationTip");
+  registry.add<DialogDebug>("DialogDebug");
+  registry.add<FreeGift>("FreeGift");
+  registry.add<FreeGiftTip>("FreeGiftTip");
+  registry.add<HomeNoAds>("HomeNoAds");
+  registry.add<BannerUIHelper>("BannerUIHelper");
+  registry.add<ButtonIAP>("ButtonIAP");
+  registry.add<ButtonShake>("ButtonShake");
+  registry.add<NoInternetTips>("NoInternetTips");
   registry.add<DialogPens>("DialogPens");
   registry.add<BrushUiItem>("BrushUiItem");
   registry.add<BrushUiVideoItem>("BrushUiVideoItem");

@@ -134,6 +134,9 @@ void GameController::start() {
     const int level = PrefManager::getCurrentLevel();
     if (auto* txt = levelTxt.get()) txt->setText(texts.getLocalizeStringFormat("level", level + 1));
     levelEvent("Level_Started", Status::Start);
+    // Normal levels offer the promotion once, after their first frame is on screen.
+    if (engine().scenes().activeSceneName().starts_with("Level"))
+      startRoutine("promotion", checkPromotionAfterFirstFrame());
   }
 
   for (auto& b : handBtn)
@@ -284,6 +287,11 @@ void GameController::onManChanged() {
   if (Door* oldDoor = e.findObjectOfType<Door>()) {
     if (replaceWith(e, oldDoor->gameObject(), "Man/Door" + brush)) oldDoor->gameObject().destroy();
   }
+}
+
+eng::Routine GameController::checkPromotionAfterFirstFrame() {
+  co_await eng::nextFrame();
+  checkPromotion();
 }
 
 void GameController::checkPromotion() {

@@ -8,6 +8,7 @@
 #include "engine/assets/fields.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/ui/text.h"
 #include "game/level_play/base_controller.h"
 #include "game/level_play/hand_btn_status.h"
@@ -51,6 +52,7 @@ class GameController : public BaseController {
   // Swaps hero and door for the current brush's, while the attempt runs.
   void onManChanged();
   void checkPromotion();
+  eng::Routine checkPromotionAfterFirstFrame();
   void onDebugBtnClick();
 
   // "level" + the index padded to three digits.

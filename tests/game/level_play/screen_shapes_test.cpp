@@ -151,7 +151,7 @@ class ScreenShapesTest : public GameTest {
   std::map<std::string, Element> elements(const GameObject* root) {
     std::map<std::string, Element> out;
     GameObject* top = levelUi("Canvas/Top");
-    GameObject* tools = levelUi("Canvas/handGroup");
+    GameObject* tools = levelUi("Canvas/SafeArea/handGroup");
     EXPECT_TRUE(top && tools);
     if (!top || !tools) return out;
     Rect topRect = eng::RectTransform::ensure(*top).worldRect();
@@ -263,8 +263,9 @@ TEST_F(ScreenShapesTest, TheLevelScreenStaysOnScreenAndOffTheBarsAtEveryShape) {
   auto reference = elements(nullptr);
   ASSERT_GT(reference.size(), 10u);
   std::map<std::string, std::map<std::string, Rect>> referenceBars;
-  for (const char* bar : {"Canvas/Top", "Canvas/handGroup"}) referenceBars[bar] = barPieces(bar);
-  ASSERT_GE(referenceBars["Canvas/handGroup"].size(), 3u);
+  for (const char* bar : {"Canvas/Top", "Canvas/SafeArea/handGroup"})
+    referenceBars[bar] = barPieces(bar);
+  ASSERT_GE(referenceBars["Canvas/SafeArea/handGroup"].size(), 3u);
   for (Vec2 shape : kShapes) {
     SCOPED_TRACE(shapeName(shape));
     enter("Level1", shape);
@@ -272,13 +273,13 @@ TEST_F(ScreenShapesTest, TheLevelScreenStaysOnScreenAndOffTheBarsAtEveryShape) {
     expectFits(now, reference, shape);
     // The bars keep to their edges and the tool bar's buttons stay whole.
     Rect top = eng::RectTransform::ensure(*levelUi("Canvas/Top")).worldRect();
-    Rect tools = eng::RectTransform::ensure(*levelUi("Canvas/handGroup")).worldRect();
+    Rect tools = eng::RectTransform::ensure(*levelUi("Canvas/SafeArea/handGroup")).worldRect();
     EXPECT_NEAR(top.y + top.height, shape.y, 0.5f);
     EXPECT_LT(tools.y, shape.y * 0.1f);
     EXPECT_NEAR(tools.x + tools.width * 0.5f, shape.x * 0.5f, 0.5f);
     // Within each bar, no two pieces (the caption and the coin counter, the tool buttons)
     // come to overlap.
-    for (const char* bar : {"Canvas/Top", "Canvas/handGroup"}) {
+    for (const char* bar : {"Canvas/Top", "Canvas/SafeArea/handGroup"}) {
       auto now = barPieces(bar), ref = referenceBars[bar];
       for (const auto& [a, ra] : now) {
         for (const auto& [b, rb] : now) {

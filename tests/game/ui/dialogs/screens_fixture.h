@@ -30,6 +30,11 @@ class ScreensTest : public LevelTest {
         {DialogType::Bonus, "Dialog/DialogBonus"},
         {DialogType::setting, "Dialog/DialogSetting"},
         {DialogType::Skin, "Dialog/DialogPens"},
+        {DialogType::shop, "Dialog/DialogShop"},
+        {DialogType::promotion, "Dialog/DialogPromotion"},
+        {DialogType::UpgradeClient, "Dialog/DialogUpgradeClient"},
+        {DialogType::notificationTip, "Dialog/DialogNotificationTip"},
+        {DialogType::DebugWindow, "Dialog/DialogDebug"},
         {DialogType::unlockMan, "Dialog/DialogUnlockMan"},
         {DialogType::unlockMan2, "Dialog/DialogUnlockMan2"},
     };

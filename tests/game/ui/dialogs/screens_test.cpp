@@ -6,6 +6,7 @@
 #include "game/data/pref_manager.h"
 #include "game/monetisation/button_video.h"
 #include "game/ui/buttons/button_open_dialog.h"
+#include "game/ui/buttons/button_shake.h"
 #include "game/ui/dialogs/dialog_fail.h"
 #include "game/ui/dialogs/dialog_setting.h"
 #include "game/ui/message_manager.h"
@@ -152,6 +153,26 @@ TEST_F(VideoButtonTest, TheFailDialogsSkipButtonCarriesItsPlacement) {
   ASSERT_TRUE(skip);
   ASSERT_TRUE(skip->getComponent<ButtonVideo>());
   EXPECT_EQ(skip->getComponent<ButtonVideo>()->VideoFrom, DialogFail::kVideoFrom);
+}
+
+TEST_F(VideoButtonTest, APulseStartsAfterItsDelayAndRepeatsEvery2267MsOfRealTime) {
+  addScreensLevel("Level1");
+  enter("Level1");
+  auto* shake = engine.createObject("Pulse")->addComponent<ButtonShake>();
+  shake->delay = 1;
+  engine.time().setTimeScale(0);  // real time: the frozen game does not stop it
+  frames(1);
+  frames(59);
+  EXPECT_EQ(shake->pulses, 0);
+  frames(2);
+  EXPECT_EQ(shake->pulses, 1);
+  frames(4);
+  EXPECT_LT(shake->transform().localScale().x, 0.95f) << "squeezed";
+  frames(126);  // the next starts 2.267 s after the first, near frame 197
+  EXPECT_EQ(shake->pulses, 1);
+  EXPECT_FLOAT_EQ(shake->transform().localScale().x, 1.0f) << "settled";
+  frames(10);
+  EXPECT_EQ(shake->pulses, 2);
 }
 
 }  // namespace

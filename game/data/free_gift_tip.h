@@ -1,0 +1,17 @@
+#pragma once
+// The badge that lights while the free gift is ready, checked once a second of real time.
+#include "engine/assets/fields.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+class FreeGiftTip : public eng::Component {
+ public:
+  FreeGiftTip() { setHooks(0); }
+  static void describe(eng::Fields<FreeGiftTip>& f);
+
+  void start() override;
+  eng::Routine checkStatus();
+
+  eng::Ref<eng::GameObject> tip;
+};
