@@ -107,6 +107,34 @@ TEST_F(SettingTest, AnOpenButtonAtItsDefaultsReplacesTheCurrentDialogWithAnEmpty
   EXPECT_EQ(dialogs()->stackSize(), 1u) << "the fail dialog was replaced";
 }
 
+TEST_F(SettingTest, EveryKindOpensAndClosesOverTheCurrentDialogAndInItsPlace) {
+  for (int k = 0; k < kDialogTypeCount; ++k) {
+    const auto type = static_cast<DialogType>(k);
+    if (type == DialogType::Loading || type == DialogType::Fail) continue;
+    SCOPED_TRACE(dialogTypeName(type));
+    dialogs()->ShowDialog(DialogType::Fail, DialogShow::OVER_CURRENT, "");
+    Dialog* fail = top();
+    ASSERT_TRUE(fail);
+    dialogs()->ShowDialog(type, DialogShow::OVER_CURRENT, "");
+    Dialog* d = top();
+    ASSERT_TRUE(d && d->dialogType == type);
+    EXPECT_EQ(d->sortingOrder(), fail->sortingOrder() + 10);
+    frames(20);
+    d->Close();
+    EXPECT_EQ(top(), fail) << "the one below is current again";
+    frames(20);
+    dialogs()->ShowDialog(type, DialogShow::REPLACE_CURRENT, "");
+    ASSERT_TRUE(top() && top()->dialogType == type);
+    EXPECT_EQ(top()->sortingOrder(), fail->sortingOrder());
+    EXPECT_EQ(dialogs()->stackSize(), 1u);
+    frames(20);
+    dialogs()->CloseCurrentDialog();
+    frames(20);
+    EXPECT_FALSE(dialogs()->IsDialogShowing());
+  }
+  EXPECT_EQ(engine.contentErrors(), 0);
+}
+
 class VideoButtonTest : public ScreensTest {
  protected:
   ButtonVideo* make(const std::string& placement) {
