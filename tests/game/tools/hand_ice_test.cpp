@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/actors/enemy1.h"
 #include "game/actors/lock.h"
+#include "game/actors/man.h"
 #include "game/actors/spring.h"
+#include "game/actors/water.h"
 #include "game/tools/hand_deal_ice.h"
 #include "game/tools/hand_ice.h"
 #include "tests/game/tools/tool_fixture.h"
@@ -35,6 +39,11 @@ class HandIceTest : public ToolTest {
     auto* col = s->getComponent<eng::Collider>();
     return s->fronzened && s->ice->activeSelf() && !col->enabled() &&
            !s->getComponent<eng::Rigidbody>();
+  }
+  eng::GameObject* placed(std::string_view prefab, Vec3 at, eng::Quat rot = eng::Quat::identity()) {
+    eng::PrefabRef ref = eng::loadPrefab(engine, prefab);
+    EXPECT_TRUE(ref) << prefab;
+    return ref ? eng::instantiate(engine, ref, at, rot) : nullptr;
   }
   int beams() const { return static_cast<int>(engine.findObjectsOfType<Velk_Laser_new1>().size()); }
 
@@ -134,6 +143,48 @@ TEST_F(HandIceTest, BeamLifeOneBeamAfterAQuickPressAndItFadesAfterRelease) {
   ice->onPointerUp();
   frames(61);
   EXPECT_EQ(beams(), 0);
+}
+
+TEST_F(HandIceTest, AFrozenGuardNeverFiresAtTheHeroWalkingPastIt) {
+  wall("Floor", {0, -0.5f, 0}, {20, 1, 2});
+  Enemy1* guard =
+      placed("Level/Enemy1", {-2, 0.81f, 0}, eng::Quat::euler(0, 90, 0))->getComponent<Enemy1>();
+  pointAt({-2, 0.81f, 0});
+  ice->onPointerDown();  // before the hero comes into view
+  ice->onPointerUp();
+  EXPECT_TRUE(guard->isDead);
+  EXPECT_TRUE(guard->ice->activeSelf());
+  EXPECT_EQ(guard->getComponent<eng::Rigidbody>(), nullptr);
+  Man* man = placed("Man/Man1", {2, 0.01f, 0})->getComponent<Man>();
+  frames(60);
+  EXPECT_FALSE(guard->shooted);
+  EXPECT_NE(man->getComponent<eng::Rigidbody>(), nullptr) << "the hero lives";
+}
+
+TEST_F(HandIceTest, WaterFreezesOnceWithWhatFloatsInItHeldAndASweepTakesTheGuardToo) {
+  wall("Floor", {0, -0.5f, 0}, {20, 1, 2});
+  eng::GameObject* pool = placed("Level/Water", {2, 0.75f, 0});
+  pool->transform().setLocalScale({3, 1.5f, 1});
+  Water* water = pool->getComponent<Water>();
+  eng::GameObject* crate = body("Crate", {2, 1.2f, 0}, {0.6f, 0.6f, 0.6f});
+  Enemy1* guard =
+      placed("Level/Enemy1", {-2, 0.81f, 0}, eng::Quat::euler(0, 90, 0))->getComponent<Enemy1>();
+  frames(30);  // the crate settles into the water
+  gesture(ice, Vec3{-2, 0.81f, 0}, Vec3{2, 0.5f, 0}, 8);
+  EXPECT_TRUE(guard->isDead);
+  ASSERT_TRUE(water->isIce);
+  EXPECT_FALSE(pool->getComponent<eng::Collider>()->isTrigger());
+  EXPECT_EQ(crate->getComponent<eng::Rigidbody>(), nullptr) << "held where it floated";
+  Vec3 held = crate->transform().position();
+  auto* renderer = pool->getComponent<eng::MeshRenderer>();
+  const eng::Material* iceLook = renderer->sharedMaterial();
+
+  pointAt({2, 0.5f, 0});
+  ice->onPointerDown();  // a second freeze changes nothing
+  ice->onPointerUp();
+  frames(30);
+  EXPECT_EQ(renderer->sharedMaterial(), iceLook);
+  EXPECT_LT(eng::distance(crate->transform().position(), held), 1e-5f);
 }
 
 }  // namespace
