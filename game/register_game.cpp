@@ -1,12 +1,14 @@
 #include "game/register_game.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/actors/box_mode_anim.h"
 #include "game/actors/bullet.h"
 #include "game/actors/coin.h"
 #include "game/actors/door.h"
+#include "game/actors/door_box.h"
 #include "game/actors/effects/destroy_on_time.h"
-#include "game/actors/effects/sound_on_active.h"
 #include "game/actors/effects/layer_with_canvas.h"
+#include "game/actors/effects/sound_on_active.h"
 #include "game/actors/effects/velk_laser2_new.h"
 #include "game/actors/effects/velk_laser_new1.h"
 #include "game/actors/enemy1.h"
@@ -15,6 +17,7 @@
 #include "game/actors/laser_shooter.h"
 #include "game/actors/lock.h"
 #include "game/actors/man.h"
+#include "game/actors/man_box.h"
 #include "game/actors/man_shoot.h"
 #include "game/actors/mover.h"
 #include "game/actors/spinner.h"
@@ -134,6 +137,9 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<Enemy2>("Enemy2");
   registry.add<ManShoot>("ManShoot");
   registry.add<sdk::ArmIK>("ArmIK");
+  registry.add<ManBox>("ManBox");
+  registry.add<DoorBox>("DoorBox");
+  registry.add<BoxModeAnim>("BoxModeAnim");
   registry.add<GameControllerForVideo>("GameControllerForVideo");
   registry.add<GameControllerForVideoShoot>("GameControllerForVideoShoot");
   registry.add<GuideHelp>("GuideHelp");
@@ -149,7 +155,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<ParticalLayerWithCanvas>("ParticalLayerWithCanvas");
   registry.add<SpriteLayerWithCanvas>("SpriteLayerWithCanvas");
   registry.add<TrailLayer>("TrailLayer");
-  registry.addAbstract<BaseController>("BaseController");
+  registry.add<BaseController>("BaseController");  // alone in the box video scenes
   registry.add<GameController>("GameController");
   registry.add<LoadingController>("LoadingController");
   registry.add<CNAuthManager>("CNAuthManager");
