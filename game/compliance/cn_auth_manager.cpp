@@ -22,6 +22,7 @@
 #include "game/compliance/id_card.h"
 #include "game/compliance/web_request_util.h"
 #include "game/compliance/white_space.h"
+#include "game/localization/localization_manager.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ bool readReply(const std::string& reply, const char* what, R& out) {
   bool ok = eng::readRecord(json, out, &errors);
   for (const auto& e : errors) eng::logError("kvt 实名: {}: {}", what, e);
   return ok;
+}
+
+// The language table's text, or the built-in one when the table lacks the key.
+std::string toastText(const char* key, const char* fallback) {
+  std::string t = LocalizationManager::Instance().getLocalizeString(key);
+  return t.empty() ? fallback : t;
 }
 
 }  // namespace
@@ -203,10 +210,10 @@ void CNAuthManager::auth() {
   if (checking_) return;  // one request at a time: a second tap waits for the answer
   std::string pcode = pcodeInputField ? pcodeInputField->text() : std::string();
   std::string pname = pnameInputField ? pnameInputField->text() : std::string();
-  if (white_space::isBlank(pname)) return showToast(kToastNameEmpty);
-  if (white_space::isBlank(pcode)) return showToast(kToastIdEmpty);
-  if (!eng::Network::reachable()) return showToast(kToastNoNetwork);
-  if (!isValidPcode(pcode)) return showToast(kToastIdInvalid);
+  if (white_space::isBlank(pname)) return showToast(toastText("toast_name_empty", kToastNameEmpty));
+  if (white_space::isBlank(pcode)) return showToast(toastText("toast_id_empty", kToastIdEmpty));
+  if (!eng::Network::reachable()) return showToast(toastText("toast_no_network", kToastNoNetwork));
+  if (!isValidPcode(pcode)) return showToast(toastText("toast_id_invalid", kToastIdInvalid));
   check1();
 }
 
@@ -222,23 +229,23 @@ void CNAuthManager::check1() {
   std::string pcode(white_space::trim(pcodeInputField->text()));
   std::string pname(white_space::trim(pnameInputField->text()));
   eng::Ref<CNAuthManager> self(this);
-  Vexmoor::WebRequestUtil::PostShiming(serverUrl(Vexmoor::WebRequestUtil::kIdCheckPath),
-                                       std::move(pcode), std::move(pname),
-                                       [self](bool ok, const std::string& reply) {
-                                         CNAuthManager* m = self.get();
-                                         if (!m) return;
-                                         m->checking_ = false;
-                                         show(m->progressObj, false);
-                                         checkResult result;
-                                         bool read = ok && readReply(reply, "id reply", result);
-                                         if (read && result.code == kIdCheckMismatch) {
-                                           m->showToast(kToastIdMismatch);
-                                         } else if (read && result.code == kIdCheckPassed) {
-                                           m->onCheckSuccess();
-                                         } else {
-                                           m->showToast(kToastNetworkError);
-                                         }
-                                       });
+  Vexmoor::WebRequestUtil::PostShiming(
+      serverUrl(Vexmoor::WebRequestUtil::kIdCheckPath), std::move(pcode), std::move(pname),
+      [self](bool ok, const std::string& reply) {
+        CNAuthManager* m = self.get();
+        if (!m) return;
+        m->checking_ = false;
+        show(m->progressObj, false);
+        checkResult result;
+        bool read = ok && readReply(reply, "id reply", result);
+        if (read && result.code == kIdCheckMismatch) {
+          m->showToast(toastText("toast_id_mismatch", kToastIdMismatch));
+        } else if (read && result.code == kIdCheckPassed) {
+          m->onCheckSuccess();
+        } else {
+          m->showToast(toastText("toast_network_error", kToastNetworkError));
+        }
+      });
 }
 
 void CNAuthManager::onCheckSuccess() {
