@@ -84,6 +84,8 @@ class Input : public EngineModule {
   // --- Keys ---
   // The back key (Escape, or a phone's back button) went down this frame.
   bool backKeyDown() const { return backDown_; }
+  // Takes this frame's back key, so later readers see none (a full-screen ad took it).
+  void consumeBackKey() { backDown_ = false; }
 
   // --- Text ---
   // Text events flow only while on; `area` (screen pixels) tells input methods where the

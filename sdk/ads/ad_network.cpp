@@ -4,6 +4,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/platform/input.h"
 #include "engine/platform/settings.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
@@ -184,6 +185,15 @@ void AdNetwork::run() {
     running_ = false;
     idleCv_.notify_all();
   }
+}
+
+void AdNetwork::processInput(eng::Engine& engine) {
+  eng::Input* input = engine.module<eng::Input>();
+  if (!input || !input->backKeyDown()) return;
+  auto cards = engine.findObjectsOfType<AdCard>();
+  if (cards.empty()) return;
+  input->consumeBackKey();
+  for (AdCard* card : cards) card->close();
 }
 
 void AdNetwork::pump(eng::Engine& engine) {

@@ -202,6 +202,9 @@ class AdNetwork : public eng::EngineModule {
   void cardEnded(AdFormat f, const std::string& unitId, bool completed);
   void cardClicked(AdFormat f, const std::string& unitId);
 
+  // A card on screen takes the back key: a rewarded one closes without its reward, an
+  // interstitial closes once its countdown allows.
+  void processInput(eng::Engine& engine) override;
   void pump(eng::Engine& engine) override;
 
  private:

@@ -209,6 +209,37 @@ TEST_F(ControllerTest, TheNativeAdIsLaidOutCentredAtTheGivenHeight) {
 
 namespace {
 
+TEST_F(ControllerTest, ACardTakesTheBackKey) {
+  eng::Input* input = engine.addModule(std::make_unique<eng::Input>());
+  options.interstitialCountdown = 1;
+  start();
+  controller->loadRewardedVideo();
+  controller->loadInterstitial();
+  frames(20);
+  ASSERT_TRUE(controller->showRewardVideo());
+  frames(2);
+  input->injectBackKey();
+  frames(1);
+  EXPECT_FALSE(input->backKeyDown()) << "nothing behind the card sees it";
+  frames(1);
+  EXPECT_FALSE(card());
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(rewards, 0) << "closed early";
+
+  int interstitialCloses = 0;
+  controller->onInterstitialClosed.add(this, [&] { ++interstitialCloses; });
+  ASSERT_TRUE(controller->showInterstitial());
+  frames(2);
+  input->injectBackKey();
+  frames(2);
+  EXPECT_TRUE(card()) << "not before its countdown";
+  runFor(1);
+  input->injectBackKey();
+  frames(2);
+  EXPECT_FALSE(card());
+  EXPECT_EQ(interstitialCloses, 1);
+}
+
 TEST_F(ControllerTest, ACardTakesEveryTouchUntilItCloses) {
   engine.addModule(std::make_unique<eng::Input>());
   eng::EventSystem& events = eng::EventSystem::install(engine);
