@@ -54,8 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       eng::Texture::loadFile(fuzz::writeScratch("picture.png", text).string(), &error);
       break;
     case 7:
-      eng::Font::fromMemory(std::vector<unsigned char>(text.begin(), text.end()), 0, "x.ttf",
-                            &error);
+      if (auto font = eng::Font::fromMemory(std::vector<unsigned char>(text.begin(), text.end()), 0,
+                                            "x.ttf", &error)) {
+        for (char32_t cp : {U'A', U'g', U'1', U'\u7b2c', U'\u00e9', U'\uffff', char32_t{0}}) {
+          (void)font->advance(cp, 40);
+          (void)font->glyph(cp, 24);
+        }
+      }
       break;
     case 8:
       eng::AudioClip::decode(text.data(), text.size(), "x.ogg", &error);

@@ -28,6 +28,17 @@ struct Page {
 };
 }  // namespace
 
+namespace {
+
+uint32_t be16(const std::vector<unsigned char>& d, size_t at) {
+  return uint32_t{d[at]} << 8 | d[at + 1];
+}
+uint32_t be32(const std::vector<unsigned char>& d, size_t at) {
+  return be16(d, at) << 16 | be16(d, at + 2);
+}
+
+}  // namespace
+
 struct Font::Impl {
   std::vector<unsigned char> data;
   stbtt_fontinfo info{};
@@ -37,6 +48,53 @@ struct Font::Impl {
   std::vector<unsigned char> scratch;
 
   float scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info, size); }
+
+  // stb_truetype reads outlines without bounds or a limit on nested parts; a glyph is drawn
+  // only when all it reads lies inside its own slot of the glyf table.
+  bool outlineInBounds(int g, int depth, int& budget) const {
+    if (depth > 8 || --budget < 0 || g < 0 || g >= info.numGlyphs) return false;
+    if (!info.glyf) return true;  // CFF outlines: stb reads those through checked buffers
+    auto loc = [&](int i) -> uint64_t {
+      return info.indexToLocFormat ? be32(data, info.loca + 4 * i)
+                                   : 2ull * be16(data, info.loca + 2 * i);
+    };
+    const uint64_t at = info.glyf + loc(g), end = info.glyf + loc(g + 1);
+    if (end <= at) return end == at;
+    if (end > data.size() || end - at < 10) return false;
+    const int contours = static_cast<int16_t>(be16(data, at));
+    uint64_t p = at + 10;
+    if (contours >= 0) {
+      if (p + 2 * contours + 2 > end) return false;
+      const uint64_t points = contours ? be16(data, p + 2 * (contours - 1)) + 1 : 0;
+      p += 2 * contours;
+      p += 2 + be16(data, p);
+      uint64_t coordBytes = 0;
+      for (uint64_t n = 0; n < points;) {
+        if (p >= end) return false;
+        const unsigned f = data[p++];
+        uint64_t repeat = 1;
+        if (f & 8) {
+          if (p >= end) return false;
+          repeat += data[p++];
+        }
+        coordBytes += repeat * ((f & 2) ? 1 : (f & 16) ? 0 : 2);
+        coordBytes += repeat * ((f & 4) ? 1 : (f & 32) ? 0 : 2);
+        n += repeat;
+      }
+      return p + coordBytes <= end;
+    }
+    for (;;) {
+      if (p + 4 > end) return false;
+      const uint32_t flags = be16(data, p), part = be16(data, p + 2);
+      p += 4 + ((flags & 1) ? 4 : 2) +
+           ((flags & 8)      ? 2
+            : (flags & 0x40) ? 4
+            : (flags & 0x80) ? 8
+                             : 0);
+      if (p > end || !outlineInBounds(static_cast<int>(part), depth + 1, budget)) return false;
+      if (!(flags & 0x20)) return true;
+    }
+  }
 
   // Room for a w x h block; the block's top-left pixel (row from the top).
   bool place(int w, int h, Page*& page, int& px, int& py) {
@@ -70,13 +128,6 @@ struct Font::Impl {
 
 namespace {
 
-uint32_t be16(const std::vector<unsigned char>& d, size_t at) {
-  return uint32_t{d[at]} << 8 | d[at + 1];
-}
-uint32_t be32(const std::vector<unsigned char>& d, size_t at) {
-  return be16(d, at) << 16 | be16(d, at + 2);
-}
-
 // stb_truetype trusts every offset in the file. What it reads to open a face and map and
 // measure characters is checked here first; empty when all of it lies inside the data.
 std::string checkTables(const std::vector<unsigned char>& d, size_t face) {
@@ -109,11 +160,29 @@ std::string checkTables(const std::vector<unsigned char>& d, size_t face) {
     const uint32_t format = be16(d, at);
     uint64_t len = format >= 8 ? be32(d, at + 4) : be16(d, at + 2);
     if (sub + len > cmap.len) return "damaged cmap table";
-    if (format == 4 && (len < 14 || 16 + 4ull * be16(d, at + 6) > len)) return "damaged cmap table";
+    if (format == 0 && len < 262) return "damaged cmap table";
+    if (format == 6 && (len < 10 || 10 + 2ull * be16(d, at + 8) > len)) return "damaged cmap table";
+    if (format == 4) {
+      const uint64_t segX2 = be16(d, at + 6);
+      if (len < 14 || 16 + 4 * segX2 > len) return "damaged cmap table";
+      // stb's binary search steps by these header fields, and idRangeOffset points anywhere.
+      if (be16(d, at + 8) + uint64_t{be16(d, at + 12)} > segX2) return "damaged cmap table";
+      const size_t seg = segX2 / 2;
+      for (size_t i = 0; i < seg; ++i) {
+        const uint64_t end = be16(d, at + 14 + 2 * i), start = be16(d, at + 16 + 2 * seg + 2 * i);
+        const uint64_t ro = be16(d, at + 16 + 6 * seg + 2 * i);
+        if (ro != 0 && end >= start && 16 + 6 * seg + 2 * i + ro + 2 * (end - start) + 2 > len)
+          return "damaged cmap table";
+      }
+    }
     if ((format == 12 || format == 13) && (len < 16 || 16 + 12ull * be32(d, at + 12) > len))
       return "damaged cmap table";
   }
-  if (4ull * be16(d, t["hhea"].at + 34) > t["hmtx"].len) return "damaged hmtx table";
+  const uint64_t longMetrics = be16(d, t["hhea"].at + 34), glyphCount = be16(d, t["maxp"].at + 4);
+  if (longMetrics == 0 ||
+      4 * longMetrics + 2 * (glyphCount > longMetrics ? glyphCount - longMetrics : 0) >
+          t["hmtx"].len)
+    return "damaged hmtx table";
   if (need("glyf", 0)) {
     const uint64_t glyphs = be16(d, t["maxp"].at + 4);
     const bool longOffsets = be16(d, t["head"].at + 50) != 0;
@@ -212,6 +281,7 @@ const Font::GlyphInfo& Font::info(char32_t cp) const {
   if (it != glyphs_.end()) return it->second;
   GlyphInfo g;
   g.index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
+  if (g.index < 0 || g.index >= impl_->info.numGlyphs) g.index = 0;
   int lsb = 0;
   stbtt_GetGlyphHMetrics(&impl_->info, g.index, &g.advanceUnits, &lsb);
   return glyphs_.emplace(cp, g).first->second;
@@ -233,7 +303,9 @@ const Font::AtlasGlyph& Font::glyph(char32_t cp, int pixelSize) {
   const GlyphInfo& gi = info(cp);
   float s = impl_->scale(static_cast<float>(pixelSize));
   int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
-  stbtt_GetGlyphBitmapBox(&impl_->info, gi.index, s, s, &ix0, &iy0, &ix1, &iy1);
+  int budget = 256;
+  if (impl_->outlineInBounds(gi.index, 0, budget))
+    stbtt_GetGlyphBitmapBox(&impl_->info, gi.index, s, s, &ix0, &iy0, &ix1, &iy1);
   int w = ix1 - ix0, h = iy1 - iy0;
   if (w > 0 && h > 0) {
     Page* page = nullptr;

@@ -78,6 +78,16 @@ TEST(Font, ReadsTheCjkFaceAndItsMetrics) {
       << error;
 }
 
+// The outline check in front of the rasteriser lets every real glyph through.
+TEST(Font, TheShippedFontsGlyphsAllGetInk) {
+  auto font = cjkFont();
+  ASSERT_TRUE(font);
+  for (char32_t cp : utf8::decode("第关奖励冰冻手缩小画笔木条金币AZaz09!?")) {
+    EXPECT_NE(font->glyph(cp, 40).texture, nullptr) << static_cast<uint32_t>(cp);
+  }
+  EXPECT_EQ(font->glyph(U' ', 40).texture, nullptr);
+}
+
 // At 40 units an ideograph is 40 wide, so 200 holds five.
 TEST(TextWrap, ChineseBreaksBetweenAnyTwoCharacters) {
   EXPECT_EQ(wrap("这是一个很长的中文句子需要自动换行", 40, 200),
