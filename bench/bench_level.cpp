@@ -30,6 +30,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_assets.h"
 #include "game/data/brush_manager.h"
+#include "game/data/pref_manager.h"
 #include "game/level_play/game_controller.h"
 #include "game/localization/localization_manager.h"
 #include "game/register_game.h"
@@ -103,6 +104,8 @@ Attempt replay(const std::string& scene, const Solution& solution, const fs::pat
     if (index > 4) stored->assign("handScaleUnlocked=1");
     if (index > 8) stored->assign("handIceUnlocked=1");
     if (index > 14) stored->assign("handDrawUnlocked=1");
+    // As in levelcheck: the daily promotion would cover the level from index 10 on.
+    PrefManager::setLastPromotionShowTime();
     eng::Random::seed(20260101u);
 
     eng::registerEngineComponents(engine.registry());
