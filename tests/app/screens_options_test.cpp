@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/platform/stored_settings.h"
@@ -42,6 +43,25 @@ TEST(ScreensOptions, ClearCachePrefLeavesANewInstall) {
   EXPECT_FALSE(store->hasKey("current_level"));
   auto wrong = runGame(dir, "--clear-cache all");
   EXPECT_NE(wrong.status, 0);
+}
+
+TEST(ScreensOptions, TheTopBarsFreeGiftPaysAndMarksTheFirstClaimInTheShippedLayout) {
+  testsupport::TempDir dir;
+  const auto script = dir / "gift.json";
+  {
+    std::ofstream out(script);
+    // The gift button's centre in the 1080 x 1920 layout: under the top bar, 560 from the right.
+    out << R"({"dt": 0.0166667, "events": [
+      {"frame": 30, "type": "press", "x": 520, "y": 1605},
+      {"frame": 33, "type": "release", "x": 520, "y": 1605}]})";
+  }
+  auto r = runGame(dir, "--scene Level2 --frames 100 --script " + script.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto store = eng::StoredSettings::open(dir / "data" / eng::StoredSettings::kFileName);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt("coin"), 150);
+  EXPECT_EQ(store->getInt("FreeGiftFirstClaimed"), 1);
+  EXPECT_GT(store->getInt("FreeGiftClaimTime"), 0);
 }
 
 }  // namespace
