@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/platform/guarded_read.h"
@@ -35,6 +36,19 @@ std::shared_ptr<Texture> Texture::loadFile(const std::string& file, std::string*
     return nullptr;
   }
   int w = 0, h = 0, channels = 0;
+  // Headers alone set the size, and some formats fill a short file out with zeros: a few
+  // bytes can ask for gigabytes. No phone takes a texture past this anyway.
+  constexpr int kMaxSide = 8192;
+  constexpr int64_t kMaxPixels = 16 << 20;
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                            static_cast<int>(bytes.size()), &w, &h, &channels) &&
+      (w > kMaxSide || h > kMaxSide || int64_t{w} * h > kMaxPixels)) {
+    if (error)
+      *error = file + ": picture of " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels is larger than " + std::to_string(kMaxSide) + " on a side or " +
+               std::to_string(kMaxPixels >> 20) + " megapixels";
+    return nullptr;
+  }
   stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                         static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 
 #include "engine/render/renderer.h"
@@ -45,6 +47,15 @@ TEST(TextureTest, PngRoundTripAndReadErrorsNameTheFile) {
   EXPECT_NE(error.find(file), std::string::npos);
   EXPECT_FALSE(writePng("/no/such/dir/x.png", 2, 2, px, &error));
   EXPECT_NE(error.find("/no/such/dir/x.png"), std::string::npos);
+
+  // Found by fuzzing: an 18-byte run-length picture header claiming 8224 x 8224 pixels took
+  // gigabytes to decode from a file of a few bytes.
+  const char tga[] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x20, 0x20, 0x20, 32, 0, 'x'};
+  std::ofstream(file, std::ios::binary).write(tga, sizeof tga);
+  EXPECT_EQ(Texture::loadFile(file, &error), nullptr);
+  EXPECT_NE(error.find("picture of 8224 x 8224 pixels is larger than 8192"), std::string::npos)
+      << error;
+  std::filesystem::remove(file);
 }
 
 TEST(TextureTest, SpriteRectsInTexturePixels) {
