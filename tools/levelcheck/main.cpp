@@ -40,6 +40,9 @@ namespace {
 
 // Where a scene outside the default order is played: past its end, with every tool.
 constexpr int kOutsideOrder = 52;
+// Past the order's end the stored index keeps counting and the scenes repeat from its start,
+// with every tool unlocked and no tutorial: the first levels are played there too.
+constexpr int kReplayedLevels = 5;
 const std::vector<int> kTapFrames = {30, 60, 120, 240, 480};
 constexpr int kFirstTouchFrame = 30;
 constexpr double kFastestDrag = 4000;  // layout pixels per second
@@ -263,7 +266,8 @@ int main(int argc, char** argv) {
     }
     if (fs::is_directory(assets / "solutions"))
       for (auto& e : fs::directory_iterator(assets / "solutions"))
-        if (e.path().extension() == ".json") found.insert(e.path().stem().string());
+        if (e.path().extension() == ".json" && e.path().stem().extension() != ".again")
+          found.insert(e.path().stem().string());
     scenes.assign(found.begin(), found.end());
     std::stable_sort(scenes.begin(), scenes.end(), [](const std::string& a, const std::string& b) {
       return orderIndex(a) < orderIndex(b);
@@ -283,8 +287,7 @@ int main(int argc, char** argv) {
 
   if (!sheet.empty()) {
     std::vector<levelcheck::SheetEntry> entries;
-    for (const auto& scene : scenes)
-      entries.push_back({scene, scene, prefsFor(orderIndex(scene))});
+    for (const auto& scene : scenes) entries.push_back({scene, scene, prefsFor(orderIndex(scene))});
     std::string error;
     const bool ok = levelcheck::writeSheet(entries, assets, tmp, jobs, sheet, &error);
     fs::remove_all(tmp);
@@ -298,6 +301,8 @@ int main(int argc, char** argv) {
 
   struct Level {
     std::string name;
+    std::string key;    // names the attempts' directories
+    std::string label;  // where it is played
     Kind kind;
     Solution solution;
     AttemptSpec base;
@@ -318,7 +323,25 @@ int main(int argc, char** argv) {
       l.problems.push_back("rule 1: no scene " + (assets / "scenes" / (scene + ".json")).string());
     if (l.kind == Kind::Unlisted)
       l.problems.push_back("rule 4: the scene is neither in the default order nor an extra level");
-    levels.push_back(std::move(l));
+    l.key = scene;
+    l.label = place(scene);
+    const int index = orderIndex(scene);
+    const bool replayed = l.kind == Kind::Order && index < kReplayedLevels;
+    levels.push_back(l);
+    if (replayed) {
+      // A solution that relies on a tool switching in by itself at its unlock index has its
+      // own for the second round: <scene>.again.json.
+      Level again = l;
+      const int at = kOutsideOrder + index;
+      again.key = scene + "-again";
+      char b[32];
+      std::snprintf(b, sizeof b, "index %2d", at);
+      again.label = b;
+      again.base.prefs = prefsFor(at);
+      const fs::path own = assets / "solutions" / (scene + ".again.json");
+      if (fs::exists(own)) again.solution = readSolution(own);
+      levels.push_back(std::move(again));
+    }
   }
 
   // The solution and the idle attempt of every level.
@@ -334,13 +357,13 @@ int main(int argc, char** argv) {
       l.problems.push_back("rule 1: " + l.solution.error);
     } else {
       AttemptSpec s = l.base;
-      s.dir = tmp / (l.name + "-solution");
+      s.dir = tmp / (l.key + "-solution");
       s.script = l.solution.script;
       first.push_back(s);
       firstOf.push_back({i, true});
     }
     AttemptSpec idle = l.base;
-    idle.dir = tmp / (l.name + "-idle");
+    idle.dir = tmp / (l.key + "-idle");
     first.push_back(idle);
     firstOf.push_back({i, false});
   }
@@ -394,7 +417,7 @@ int main(int argc, char** argv) {
       for (int f : tapFrames) {
         if (f + 3 >= frames) continue;
         AttemptSpec s = l.base;
-        s.dir = tmp / (l.name + "-tap" + std::to_string(lock) + "-" + std::to_string(f));
+        s.dir = tmp / (l.key + "-tap" + std::to_string(lock) + "-" + std::to_string(f));
         s.tapLock = lock;
         s.tapFrame = f;
         taps.push_back(s);
@@ -449,8 +472,10 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (const Level& l : levels) {
     for (const auto& line : l.lines)
-      std::printf("%-8s %s  %s\n", l.name.c_str(), place(l.name).c_str(), line.c_str());
-    for (const auto& p : l.problems) std::printf("%-8s FAIL  %s\n", l.name.c_str(), p.c_str());
+      std::printf("%-8s %s  %s\n", l.name.c_str(), l.label.c_str(), line.c_str());
+    const std::string where = l.key == l.name ? "" : " (at " + l.label + ")";
+    for (const auto& p : l.problems)
+      std::printf("%-8s FAIL  %s%s\n", l.name.c_str(), p.c_str(), where.c_str());
     if (!l.problems.empty()) ++failures;
   }
   fs::remove_all(tmp);

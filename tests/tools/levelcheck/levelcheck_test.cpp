@@ -75,6 +75,12 @@ TEST(LevelCheck, EveryShippedLevelHoldsEveryRule) {
         << c.out;
     EXPECT_TRUE(hasLine(c.out, scene + " ", " lone lock taps: ")) << c.out;
   }
+  // Past the order's end the first five levels come again, every tool unlocked, no tutorial.
+  for (int i = 0; i < 5; ++i) {
+    const std::string again = "Level" + std::to_string(i + 1) + " index " + std::to_string(52 + i);
+    EXPECT_TRUE(hasLine(c.out, again, " solution wins")) << again << "\n" << c.out;
+    EXPECT_TRUE(hasLine(c.out, again, " lone lock taps: ")) << again << "\n" << c.out;
+  }
 }
 
 // Copies of the first level, each broken against one rule, checked in one run.
@@ -190,7 +196,9 @@ TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
   EXPECT_FALSE(hasLine(c.out, "Level14 FAIL ", "rule 4")) << c.out;
   EXPECT_FALSE(hasLine(c.out, "ForVideoFilled FAIL ", "")) << c.out;
   EXPECT_TRUE(hasLine(c.out, "ForVideoFilled video ", "solution wins")) << c.out;
-  EXPECT_NE(c.out.find("10 level(s), 9 failing"), std::string::npos) << c.out;
+  // Level1 to Level4 are checked again at index 52 to 55, and fail there too.
+  EXPECT_NE(c.out.find("14 level(s), 13 failing"), std::string::npos) << c.out;
+  EXPECT_TRUE(hasLine(c.out, "Level1 FAIL ", "(at index 52)")) << c.out;
 }
 
 TEST_F(BrokenLevels, AMalformedTimingFlagAndAMissingSceneAreNamed) {
