@@ -59,6 +59,12 @@ Solution readSolution(const fs::path& file) {
     eng::ScheduledInput in;
     in.frame = e["frame"].get<int64_t>();
     const std::string t = e["type"].get<std::string>();
+    if (t == "text") continue;  // no level types text
+    if (t == "back") {
+      in.kind = eng::ScheduledInput::Kind::BackKey;
+      s.touches.push_back(in);
+      continue;
+    }
     in.pointer.type = t == "press"     ? eng::PointerEvent::Type::Press
                       : t == "release" ? eng::PointerEvent::Type::Release
                                        : eng::PointerEvent::Type::Move;
@@ -170,7 +176,9 @@ void BM_Level(benchmark::State& state, std::string scene) {
 const bool registered = [] {
   std::vector<std::string> scenes;
   for (auto& e : fs::directory_iterator(fs::path(BEAMHAND_ASSETS) / "solutions"))
-    if (e.path().extension() == ".json") scenes.push_back(e.path().stem().string());
+    // <scene>.again.json is the scene's second-round solution, not a scene.
+    if (e.path().extension() == ".json" && e.path().stem().extension() != ".again")
+      scenes.push_back(e.path().stem().string());
   std::sort(scenes.begin(), scenes.end(), [](const std::string& a, const std::string& b) {
     return orderIndex(a) != orderIndex(b) ? orderIndex(a) < orderIndex(b) : a < b;
   });
