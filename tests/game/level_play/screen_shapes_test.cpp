@@ -208,20 +208,6 @@ std::vector<std::string> shippedLevels() {
   return names;
 }
 
-// Actors a level already cuts a little at 9:16; they may get no worse at other shapes. The
-// first levels' door posts overhang the right edge by 0.03 to 0.13 units (4 to 17 px of 1080):
-// moving a door changes its level's solution frames. New levels are held to the full rule.
-const std::pair<const char*, const char*> kKnownCuts[] = {
-    {"Level1", "Door1"}, {"Level2", "Door1"}, {"Level3", "Door1"},
-    {"Level4", "Door1"}, {"Level5", "Door1"},
-};
-
-bool knownCut(const std::string& level, const std::string& actor) {
-  for (auto [l, a] : kKnownCuts)
-    if (level == l && actor == a) return true;
-  return false;
-}
-
 TEST_F(ScreenShapesTest, EveryLevelShowsWhatItShowsAt9By16AtEveryShape) {
   std::vector<std::string> levels = shippedLevels();
   ASSERT_GE(levels.size(), 5u);
@@ -242,7 +228,6 @@ TEST_F(ScreenShapesTest, EveryLevelShowsWhatItShowsAt9By16AtEveryShape) {
       for (auto* d : engine.findObjectsOfType<Door>()) actors.push_back(&d->gameObject());
       EXPECT_GE(actors.size(), 2u);
       for (GameObject* a : actors) {
-        if (knownCut(level, a->name())) continue;  // held to the rule below
         for (Vec3 p : cornersAndCentre(boundsUnder(*a)))
           EXPECT_TRUE(inView(p)) << a->name() << " cut at " << p.x << "," << p.y << "," << p.z;
       }
