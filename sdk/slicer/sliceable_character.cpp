@@ -86,11 +86,13 @@ std::shared_ptr<eng::Mesh> toMesh(CpuMesh&& c) {
 void carryState(const eng::GameObject& from, eng::GameObject& to) {
   std::map<std::type_index, int> seenTo;
   for (const auto& c : to.components()) {
-    std::type_index t(typeid(*c));
+    const eng::Component& comp = *c;
+    std::type_index t(typeid(comp));
     int ordinal = seenTo[t]++;
     int k = 0;
     for (const auto& s : from.components()) {
-      if (std::type_index(typeid(*s)) != t) continue;
+      const eng::Component& other = *s;
+      if (std::type_index(typeid(other)) != t) continue;
       if (k++ != ordinal) continue;
       if (auto* st = dynamic_cast<const SliceState*>(s.get())) st->copySliceStateTo(*c);
       break;

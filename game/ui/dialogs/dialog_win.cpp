@@ -140,7 +140,7 @@ bool DialogWin::updateProgressManStatus() {
       p, end, manProgressTime, [this](float v) { showProgress(v); }, this);
   tween.setEase(eng::Ease::Linear);
   if (full) {
-    tween.onComplete([this, id] {
+    tween.onComplete([id] {
       DialogController* dc = DialogController::instance();
       if (!dc) return;
       Dialog* d = dc->GetDialog(DialogType::unlockMan, "");
