@@ -17,6 +17,8 @@ void ButtonVideo::awake() {
     ads->onRewardVideoComplete.add(this, &ButtonVideo::onVideoReward);
     ads->onRewardVideoClose.add(this, &ButtonVideo::onVideoClosed);
   }
+  // Also before the first frame: a dialog that opens this frame must not draw both faces.
+  updateStatus();
 }
 
 void ButtonVideo::onDestroy() {
