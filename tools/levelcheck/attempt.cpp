@@ -76,10 +76,10 @@ void label(eng::Engine& engine, const std::string& text) {
 }
 
 // The last frame, shrunk by whole pixels' averages, as raw RGBA after an 8-byte size.
-bool writeTile(eng::Engine&, app::Modules& modules, const AttemptSpec& spec) {
+bool writeTile(eng::Engine&, app::Modules& modules, const Attempt& attempt) {
   if (!modules.renderer) return false;
   const eng::FrameImage& f = modules.renderer->lastFrame();
-  const int k = std::max(1, spec.tileScale);
+  const int k = std::max(1, attempt.tileScale);
   const int w = f.width / k, h = f.height / k;
   if (w <= 0 || h <= 0 || f.rgba.size() < static_cast<size_t>(f.width) * f.height * 4) return false;
   std::string bytes;
@@ -95,26 +95,26 @@ bool writeTile(eng::Engine&, app::Modules& modules, const AttemptSpec& spec) {
             sum += f.rgba[(static_cast<size_t>(y * k + dy) * f.width + (x * k + dx)) * 4 + c];
         bytes.push_back(static_cast<char>(sum / (k * k)));
       }
-  std::ofstream(spec.dir / "tile.rgba", std::ios::binary) << bytes;
+  std::ofstream(attempt.dir / "tile.rgba", std::ios::binary) << bytes;
   return true;
 }
 
 // The child's whole run; returns what the parent reads back.
-json play(const AttemptSpec& spec) {
+json play(const Attempt& attempt) {
   json out;
   eng::Engine engine;
   engine.setHeadless(true);
-  if (auto err = engine.settings().load(spec.assets / "settings" / "default.json")) {
+  if (auto err = engine.settings().load(attempt.assets / "settings" / "default.json")) {
     out["error"] = "settings: " + err->message();
     return out;
   }
-  const fs::path data = spec.dir / "data";
+  const fs::path data = attempt.dir / "data";
   fs::create_directories(data);
   engine.setDataDir(data);
   std::shared_ptr<eng::StoredSettings> stored =
       eng::StoredSettings::open(data / eng::StoredSettings::kFileName);
   eng::StoredSettings::setCurrent(stored);
-  for (const auto& assignment : spec.prefs) {
+  for (const auto& assignment : attempt.prefs) {
     std::string error;
     if (!stored->assign(assignment, &error)) {
       out["error"] = "pref " + assignment + ": " + error;
@@ -128,29 +128,29 @@ json play(const AttemptSpec& spec) {
   app::Modules modules;
   app::Options o;
   o.headless = true;
-  if (spec.tile) o.screenshot = (spec.dir / "unused.png").string();  // GL, frames kept
-  if (!app::installModules(engine, spec.assets, o, modules)) {
+  if (attempt.tile) o.screenshot = (attempt.dir / "unused.png").string();  // GL, frames kept
+  if (!app::installModules(engine, attempt.assets, o, modules)) {
     out["error"] = "the engine's modules could not be installed";
     return out;
   }
-  if (!engine.scenes().loadSceneNow(spec.scene)) {
-    out["error"] = "scene " + spec.scene + " does not load";
+  if (!engine.scenes().loadSceneNow(attempt.scene)) {
+    out["error"] = "scene " + attempt.scene + " does not load";
     return out;
   }
-  app::scheduleTouches(engine, spec.script);
+  app::scheduleTouches(engine, attempt.script);
   const eng::Vec2 screen = eng::screenSize(engine);
   std::map<int64_t, std::vector<eng::Vec2>> pressesAt;  // screen positions by frame
-  for (const auto& e : spec.script.entries)
+  for (const auto& e : attempt.script.entries)
     if (e.kind == eng::ScheduledInput::Kind::Pointer &&
         e.pointer.type == eng::PointerEvent::Type::Press)
       pressesAt[e.frame].push_back(app::layoutToScreen(e.pointer.position, screen));
 
   auto* input = engine.module<eng::Input>();
-  const eng::Ticks dt = eng::secondsToTicks(spec.script.dt);
+  const eng::Ticks dt = eng::secondsToTicks(attempt.script.dt);
   json presses = json::array();
   int locksBeforeTap = -1;
   int64_t n = 0;
-  while (n < spec.frames && !engine.runReport().stop) {
+  while (n < attempt.frames && !engine.runReport().stop) {
     const int64_t next = engine.time().frameCount() + 1;
     if (auto it = pressesAt.find(next); it != pressesAt.end())
       for (eng::Vec2 at : it->second) {
@@ -161,11 +161,11 @@ json play(const AttemptSpec& spec) {
                            {"zone", p.zone},
                            {"onButton", p.onButton}});
       }
-    if (spec.tapLock >= 0 && next == spec.tapFrame && input) {
+    if (attempt.tapLock >= 0 && next == attempt.tapFrame && input) {
       auto locks = engine.findObjectsOfType<Lock>();
       eng::Camera* cam = eng::Camera::main(engine);
-      if (spec.tapLock < static_cast<int>(locks.size()) && cam) {
-        eng::Vec3 s = cam->worldToScreenPoint(locks[spec.tapLock]->transform().position());
+      if (attempt.tapLock < static_cast<int>(locks.size()) && cam) {
+        eng::Vec3 s = cam->worldToScreenPoint(locks[attempt.tapLock]->transform().position());
         eng::PointerEvent press{eng::PointerEvent::Type::Press, 0, {s.x, s.y}};
         eng::PointerEvent release = press;
         release.type = eng::PointerEvent::Type::Release;
@@ -174,15 +174,15 @@ json play(const AttemptSpec& spec) {
         locksBeforeTap = static_cast<int>(locks.size());
       }
     }
-    if (spec.tile && n + 1 == spec.frames) label(engine, spec.label);
+    if (attempt.tile && n + 1 == attempt.frames) label(engine, attempt.label);
     engine.step(dt);
     ++n;
     if (n == 1) out["locksAtStart"] = lockCount(engine);
-    if (locksBeforeTap >= 0 && next == spec.tapFrame + 3)
+    if (locksBeforeTap >= 0 && next == attempt.tapFrame + 3)
       out["tapRemovedLock"] = lockCount(engine) < locksBeforeTap;
     if (engine.runReport().outcome != "none") break;
   }
-  if (spec.tile && !writeTile(engine, modules, spec)) {
+  if (attempt.tile && !writeTile(engine, modules, attempt)) {
     out["error"] = "no frame to draw (GL offscreen unavailable?)";
     return out;
   }
@@ -200,25 +200,25 @@ std::string readLog(const fs::path& p) {
   return text;
 }
 
-pid_t start(const AttemptSpec& spec) {
-  fs::remove_all(spec.dir);
-  fs::create_directories(spec.dir);
+pid_t start(const Attempt& attempt) {
+  fs::remove_all(attempt.dir);
+  fs::create_directories(attempt.dir);
   std::fflush(stdout);
   std::fflush(stderr);
   pid_t pid = fork();
   if (pid != 0) return pid;
   // The child: its log goes to a file the parent shows when the attempt goes wrong.
-  if (!std::freopen((spec.dir / "log.txt").c_str(), "w", stderr)) _exit(126);
-  json r = play(spec);
-  std::ofstream((spec.dir / "result.json")) << r.dump();
+  if (!std::freopen((attempt.dir / "log.txt").c_str(), "w", stderr)) _exit(126);
+  json r = play(attempt);
+  std::ofstream((attempt.dir / "result.json")) << r.dump();
   std::fflush(stderr);
   // Skips the exit-time work (leak report, static destructors) of a process that is a copy.
   _exit(0);
 }
 
-AttemptResult finish(const AttemptSpec& spec, int status) {
+AttemptResult finish(const Attempt& attempt, int status) {
   AttemptResult r;
-  r.log = readLog(spec.dir / "log.txt");
+  r.log = readLog(attempt.dir / "log.txt");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     r.error = WIFSIGNALED(status)
                   ? "the attempt crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
@@ -226,7 +226,8 @@ AttemptResult finish(const AttemptSpec& spec, int status) {
     return r;
   }
   json j;
-  if (eng::readJsonFile(spec.dir / "result.json", eng::InputKind::Content, j) || !j.is_object()) {
+  if (eng::readJsonFile(attempt.dir / "result.json", eng::InputKind::Content, j) ||
+      !j.is_object()) {
     r.error = "the attempt left no result";
     return r;
   }
@@ -268,11 +269,11 @@ bool readTile(const fs::path& dir, Tile& out) {
   return true;
 }
 
-AttemptResult runAttempt(const AttemptSpec& spec) {
-  return runAttempts({spec}, 1).front();
+AttemptResult runAttempt(const Attempt& attempt) {
+  return runAttempts({attempt}, 1).front();
 }
 
-std::vector<AttemptResult> runAttempts(const std::vector<AttemptSpec>& specs, int jobs) {
+std::vector<AttemptResult> runAttempts(const std::vector<Attempt>& specs, int jobs) {
   std::vector<AttemptResult> results(specs.size());
   std::map<pid_t, size_t> running;
   size_t next = 0;

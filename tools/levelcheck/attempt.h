@@ -11,7 +11,7 @@
 
 namespace levelcheck {
 
-struct AttemptSpec {
+struct Attempt {
   std::string scene;
   std::filesystem::path assets;
   std::filesystem::path dir;  // the attempt's own; its data directory lives inside
@@ -56,9 +56,9 @@ struct AttemptResult {
   std::string log;  // the child's log lines
 };
 
-AttemptResult runAttempt(const AttemptSpec& spec);
+AttemptResult runAttempt(const Attempt& attempt);
 
-// Runs every spec, up to `jobs` at once; results in the specs' order.
-std::vector<AttemptResult> runAttempts(const std::vector<AttemptSpec>& specs, int jobs);
+// Runs every attempt, up to `jobs` at once; results in the specs' order.
+std::vector<AttemptResult> runAttempts(const std::vector<Attempt>& specs, int jobs);
 
 }  // namespace levelcheck

@@ -33,8 +33,8 @@
 #include "tools/levelcheck/sheet.h"
 
 namespace fs = std::filesystem;
+using levelcheck::Attempt;
 using levelcheck::AttemptResult;
-using levelcheck::AttemptSpec;
 
 namespace {
 
@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     std::string label;  // where it is played
     Kind kind;
     Solution solution;
-    AttemptSpec base;
+    Attempt base;
     std::vector<std::string> problems;
     std::vector<std::string> lines;
   };
@@ -345,7 +345,7 @@ int main(int argc, char** argv) {
   }
 
   // The solution and the idle attempt of every level.
-  std::vector<AttemptSpec> first;
+  std::vector<Attempt> first;
   std::vector<std::pair<size_t, bool>> firstOf;  // level, is the solution's
   for (size_t i = 0; i < levels.size(); ++i) {
     Level& l = levels[i];
@@ -356,13 +356,13 @@ int main(int argc, char** argv) {
     } else if (!l.solution.error.empty()) {
       l.problems.push_back("rule 1: " + l.solution.error);
     } else {
-      AttemptSpec s = l.base;
+      Attempt s = l.base;
       s.dir = tmp / (l.key + "-solution");
       s.script = l.solution.script;
       first.push_back(s);
       firstOf.push_back({i, true});
     }
-    AttemptSpec idle = l.base;
+    Attempt idle = l.base;
     idle.dir = tmp / (l.key + "-idle");
     first.push_back(idle);
     firstOf.push_back({i, false});
@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
   }
 
   // Rule 2: one lock tapped alone, early and late.
-  std::vector<AttemptSpec> taps;
+  std::vector<Attempt> taps;
   std::vector<std::pair<size_t, std::pair<int, int>>> tapOf;  // level, (lock, frame)
   for (auto [i, n] : locks) {
     Level& l = levels[i];
@@ -416,7 +416,7 @@ int main(int argc, char** argv) {
     for (int lock = 0; lock < n; ++lock)
       for (int f : tapFrames) {
         if (f + 3 >= frames) continue;
-        AttemptSpec s = l.base;
+        Attempt s = l.base;
         s.dir = tmp / (l.key + "-tap" + std::to_string(lock) + "-" + std::to_string(f));
         s.tapLock = lock;
         s.tapFrame = f;

@@ -16,9 +16,9 @@ constexpr int kFirstFrames = 3;  // the skin swap and the first layout are done 
 bool writeSheet(const std::vector<SheetEntry>& entries, const std::filesystem::path& assets,
                 const std::filesystem::path& tmp, int jobs, const std::string& file,
                 std::string* error) {
-  std::vector<AttemptSpec> specs;
+  std::vector<Attempt> specs;
   for (const auto& e : entries) {
-    AttemptSpec s;
+    Attempt s;
     s.scene = e.scene;
     s.assets = assets;
     s.dir = tmp / (e.scene + "-tile");
