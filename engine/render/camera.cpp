@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -21,6 +22,7 @@ void Camera::describe(Fields<Camera>& f) {
       .field("nearClipPlane", &Camera::nearClipPlane)
       .field("farClipPlane", &Camera::farClipPlane)
       .field("designAspect", &Camera::designAspect)
+      .field("bottomInset", &Camera::bottomInset)
       .field("backgroundColor", &Camera::backgroundColor)
       .field("clearFlags", &Camera::clearFlags, kClearFlags)
       .field("cullingMask", &Camera::cullingMask);
@@ -49,9 +51,14 @@ Vec2 Camera::pixelSize() const {
   return screenSize(engine());
 }
 
+float Camera::inset() const {
+  return std::isfinite(bottomInset) ? std::clamp(bottomInset, 0.0f, 0.9f) : 0.0f;
+}
+
 float Camera::aspect() const {
   Vec2 s = pixelSize();
-  return s.y > 0 ? s.x / s.y : 1.0f;
+  const float h = s.y * (1 - inset());
+  return h > 0 ? s.x / h : 1.0f;
 }
 
 float Camera::tanHalfHeight() const {
@@ -73,12 +80,18 @@ Mat4 Camera::viewMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix() const {
-  return Mat4::perspective(fittedFieldOfView(), aspect(), nearClipPlane, farClipPlane);
+  Mat4 p = Mat4::perspective(fittedFieldOfView(), aspect(), nearClipPlane, farClipPlane);
+  // Squeeze the view into the screen above the inset: ndc y' = ndc y * (1 - i) + i.
+  if (const float i = inset(); i > 0) {
+    for (int col = 0; col < 4; ++col) p.at(1, col) = p.at(1, col) * (1 - i) + p.at(3, col) * i;
+  }
+  return p;
 }
 
 Vec3 Camera::viewportToWorldPoint(Vec3 vp) const {
   const float h = tanHalfHeight() * vp.z, w = h * aspect();
-  Vec3 local{(vp.x * 2 - 1) * w, (vp.y * 2 - 1) * h, vp.z};
+  const float i = inset(), y = (vp.y - i) / (1 - i);
+  Vec3 local{(vp.x * 2 - 1) * w, (y * 2 - 1) * h, vp.z};
   const Transform& t = transform();
   return t.position() + t.rotation() * local;
 }
@@ -89,7 +102,8 @@ Vec3 Camera::worldToViewportPoint(Vec3 world) const {
   const float z = local.z;
   if (std::fabs(z) < 1e-12f) return {0.5f, 0.5f, 0};
   const float h = tanHalfHeight() * z, w = h * aspect();
-  return {local.x / w * 0.5f + 0.5f, local.y / h * 0.5f + 0.5f, z};
+  const float i = inset();
+  return {local.x / w * 0.5f + 0.5f, i + (local.y / h * 0.5f + 0.5f) * (1 - i), z};
 }
 
 Vec3 Camera::screenToWorldPoint(Vec3 s) const {

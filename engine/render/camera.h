@@ -28,6 +28,10 @@ class Camera : public Component {
   float fieldOfView = 60.0f;
   // The design area's width / height; 0 or less keeps the vertical view at any shape.
   float designAspect = 9.0f / 16.0f;
+  // The fraction of the screen's height at the bottom that something drawn over the frame
+  // covers (the ad banner). The view is fitted to the screen above it, so the design area stays
+  // whole and clear; the covered strip shows what lies below.
+  float bottomInset = 0;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
@@ -39,7 +43,7 @@ class Camera : public Component {
   static Camera* main(Engine& engine);
   static Camera* main();
 
-  // Width / height of the screen.
+  // Width / height of the area the view is fitted to: the screen above bottomInset.
   float aspect() const;
   Vec2 pixelSize() const;
   // The vertical field of view in degrees after fitting to the screen.
@@ -61,6 +65,7 @@ class Camera : public Component {
  private:
   // tan of half the fitted vertical view.
   float tanHalfHeight() const;
+  float inset() const;
 };
 
 // A directional light for the "lit" shader; the first enabled one lights the scene. It

@@ -9,6 +9,7 @@
 
 void BannerUIHelper::describe(eng::Fields<BannerUIHelper>& f) {
   f.field("bannerBG", &BannerUIHelper::bannerBG);
+  f.field("levelCamera", &BannerUIHelper::levelCamera);
 }
 
 void BannerUIHelper::awake() {
@@ -48,4 +49,11 @@ void BannerUIHelper::updateStatus() {
   const float h = enabled ? raiseUnits() : 0;
   if (auto* rt = getComponent<eng::RectTransform>())
     rt->setOffsetMin({offsetMin.x, offsetMin.y + h});
+  if (eng::Camera* cam = levelCamera.get()) {
+    const int screenH = eng::screenHeight(engine());
+    cam->bottomInset = enabled && screenH > 0
+                           ? static_cast<float>(ATAdsController::bannerHeight(screenH)) /
+                                 static_cast<float>(screenH)
+                           : 0.0f;
+  }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
@@ -128,6 +131,52 @@ TEST_F(CameraTest, ViewFitsTheDesignAreaAtEveryShape) {
   cam->designAspect = 0;
   renderer->setVirtualScreenSize({1080, 2520});
   EXPECT_FLOAT_EQ(cam->fittedFieldOfView(), 60.0f);
+}
+
+// With a strip covered at the bottom (the ad banner) the design area is fitted to the screen
+// above it: its bottom edge sits on the strip's top, and projection, screen points and rays
+// still agree, so touches land where the level is drawn.
+TEST_F(CameraTest, ABottomInsetFitsTheDesignAreaAboveTheStrip) {
+  const float tanV = std::tan(30 * kDeg2Rad);
+  struct Case {
+    Vec2 screen;
+    float strip;        // pixels covered at the bottom
+    float halfWidthPx;  // the design area's half width on screen
+  } cases[] = {
+      {{1080, 1920}, 160, 1760 * 9 / 16.0f / 2},  // wider above the strip: height fits
+      {{1080, 2400}, 200, 540},                   // still taller than 9:16: width fits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    renderer->setVirtualScreenSize(c.screen);
+    cam->bottomInset = c.strip / c.screen.y;
+    const float above = c.screen.y - c.strip;
+    const float halfHeightPx = std::min(above, c.halfWidthPx * 2 * 16 / 9) / 2;
+    const float midY = c.strip + above / 2;
+    // The design area's corners at depth 10 (the camera sits at y 1, z -10).
+    const float h = 10 * tanV, w = h * 9 / 16;
+    Vec3 top = cam->worldToScreenPoint({w, 1 + h, 0});
+    Vec3 bottom = cam->worldToScreenPoint({-w, 1 - h, 0});
+    EXPECT_NEAR(top.y, midY + halfHeightPx, 0.05f);
+    EXPECT_NEAR(bottom.y, midY - halfHeightPx, 0.05f);
+    EXPECT_GE(bottom.y, c.strip - 0.05f);
+    EXPECT_NEAR(top.x, 540 + c.halfWidthPx, 0.05f);
+    EXPECT_NEAR(bottom.x, 540 - c.halfWidthPx, 0.05f);
+    for (Vec3 p : {Vec3{0.7f, 2.2f, 4}, Vec3{-2, -3, 0}}) {
+      Vec3 vp = cam->worldToViewportPoint(p);
+      Vec4 clip = cam->projectionMatrix() * cam->viewMatrix() * Vec4{p.x, p.y, p.z, 1};
+      EXPECT_NEAR(clip.x / clip.w * 0.5f + 0.5f, vp.x, 1e-4f);
+      EXPECT_NEAR(clip.y / clip.w * 0.5f + 0.5f, vp.y, 1e-4f);
+      Vec3 s = cam->worldToScreenPoint(p);
+      Ray ray = cam->screenPointToRay(Vec2{s.x, s.y});
+      float d = 0;
+      ASSERT_TRUE(rayPlane(ray, p, {0, 0, -1}, d));
+      EXPECT_TRUE(approximately(ray.point(d), p, 1e-3f));
+    }
+  }
+  // Nonsense insets are held to a sane range.
+  cam->bottomInset = std::nanf("");
+  EXPECT_FLOAT_EQ(cam->aspect(), 1080.0f / 2400.0f);
 }
 
 }  // namespace

@@ -24,10 +24,17 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/actors/door.h"
+#include "game/actors/enemy1.h"
+#include "game/actors/laser_shooter.h"
 #include "game/actors/lock.h"
 #include "game/actors/man.h"
+#include "game/actors/spring.h"
+#include "game/actors/thorn.h"
+#include "game/actors/water.h"
 #include "game/level_play/game_controller.h"
+#include "game/monetisation/ads_manager.h"
 #include "game/register_game.h"
+#include "game/startup/remote_config.h"
 #include "game/ui/dialog_controller.h"
 #include "tests/game/game_test.h"
 
@@ -297,6 +304,54 @@ TEST_F(ScreenShapesTest, EveryDialogIsCentredOnScreenAndOffTheBarsAtEveryShape) 
         Rect r = eng::RectTransform::ensure(panel->gameObject()).worldRect();
         EXPECT_NEAR(r.x + r.width * 0.5f, shape.x * 0.5f, 1.0f);
         EXPECT_NEAR(r.y + r.height * 0.5f, shape.y * 0.5f, 1.0f);
+      }
+    }
+  }
+}
+
+// With the banner on, the tool bar rises above the strip; the level is fitted to the screen
+// above the strip too, so no hero, lock, door or hazard comes to lie under a tool button.
+TEST_F(ScreenShapesTest, WithTheBannerOnNothingOfTheLevelLiesUnderTheToolBar) {
+  RemoteConfig::setInstance(
+      *RemoteConfig::parse(R"({"is_banner_open": 1, "banner_show_level": 0})", "test"));
+  std::vector<std::string> levels = shippedLevels();
+  ASSERT_GE(levels.size(), 5u);
+  for (Vec2 shape : {Vec2{1080, 1920}, Vec2{1080, 2400}, Vec2{1536, 2048}}) {
+    SCOPED_TRACE(shapeName(shape));
+    for (const std::string& level : levels) {
+      SCOPED_TRACE(level);
+      enter(level, shape);
+      ASSERT_TRUE(AdsManager::Instance()->isbannerEnabled());
+      std::vector<std::pair<std::string, Rect>> buttons;
+      for (const auto& [name, r] : barPieces("Canvas/SafeArea/handGroup"))
+        buttons.push_back({name, r});
+      ASSERT_GE(buttons.size(), 3u);
+      std::vector<GameObject*> actors;
+      for (auto* m : engine.findObjectsOfType<Man>()) actors.push_back(&m->gameObject());
+      for (auto* l : engine.findObjectsOfType<Lock>()) actors.push_back(&l->gameObject());
+      for (auto* d : engine.findObjectsOfType<Door>()) actors.push_back(&d->gameObject());
+      for (auto* t : engine.findObjectsOfType<Thorn>()) actors.push_back(&t->gameObject());
+      for (auto* t : engine.findObjectsOfType<Spring>()) actors.push_back(&t->gameObject());
+      for (auto* t : engine.findObjectsOfType<Enemy1>()) actors.push_back(&t->gameObject());
+      for (auto* t : engine.findObjectsOfType<Water>()) actors.push_back(&t->gameObject());
+      for (auto* t : engine.findObjectsOfType<LaserShooter>()) {
+        eng::Transform* turret = t->transform().parent();
+        actors.push_back(turret ? &turret->gameObject() : &t->gameObject());
+      }
+      eng::Camera* cam = eng::Camera::main(engine);
+      ASSERT_TRUE(cam);
+      for (GameObject* a : actors) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (Vec3 p : cornersAndCentre(boundsUnder(*a))) {
+          Vec3 s = cam->worldToScreenPoint(p);
+          x0 = std::min(x0, s.x), y0 = std::min(y0, s.y);
+          x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+        }
+        const Rect onScreen{x0, y0, x1 - x0, y1 - y0};
+        for (const auto& [name, r] : buttons)
+          EXPECT_FALSE(overlaps(onScreen, r))
+              << pathOf(*a) << " (screen y " << y0 << ".." << y1 << ") lies under tool button "
+              << name << " (y " << r.y << ".." << r.y + r.height << ")";
       }
     }
   }
