@@ -103,9 +103,11 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<LocalizationText>("LocalizationText");
   registry.add<LocalizationImage>("LocalizationImage");
   registry.add<ButtonLanguage>("ButtonLanguage");
-  registry.add<ButtonBase>("ButtonBase");
+  // Bases only: a bare button base acts on nothing, a bare toggle stores nothing, and every
+  // dialog kind has its own class.
+  registry.addAbstract<ButtonBase>("ButtonBase");
   registry.add<ButtonSound>("ButtonSound");
-  registry.add<ButtonToggle>("ButtonToggle");
+  registry.addAbstract<ButtonToggle>("ButtonToggle");
   registry.add<ButtonToggleBgMusic>("ButtonToggleBgMusic");
   registry.add<ButtonToggleSound>("ButtonToggleSound");
   registry.add<ButtonToggleVibrate>("ButtonToggleVibrate");
@@ -164,7 +166,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<HandBtnStatus>("HandBtnStatus");
   registry.add<SceneAnimCoverManager>("SceneAnimCoverManager");
   registry.add<Splash>("Splash");
-  registry.add<Dialog>("Dialog");
+  registry.addAbstract<Dialog>("Dialog");
   registry.add<DialogController>("DialogController");
   registry.add<DialogUnlock>("DialogUnlock");
   registry.add<DialogWin>("DialogWin");

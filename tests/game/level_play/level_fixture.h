@@ -126,11 +126,18 @@ inline eng::PrefabRef prefabFromJson(const std::string& path, const std::string&
   return {path, std::make_shared<eng::Prefab>(path, path + ".json", std::move(root))};
 }
 
+// A dialog of no kind of its own, for the framework's tests: the game registers Dialog as a
+// base only, so shipped templates always carry their kind's class.
+struct PlainDialog : Dialog {
+  static void describe(eng::Fields<PlainDialog>& f) { f.base<Dialog>(); }
+};
+
 class LevelTest : public GameTest {
  protected:
   LevelTest() {
     eng::registerEngineComponents(engine.registry());
     registerGameComponents(engine.registry());
+    engine.registry().add<PlainDialog>("PlainDialog");
     eng::installAssetLoaders(engine, BEAMHAND_ASSETS);
     eng::PhysicsWorld::install(engine);
     eng::Animation::install(engine);
@@ -201,7 +208,7 @@ class LevelTest : public GameTest {
         break;
       }
       default:
-        d = go->addComponent<Dialog>();
+        d = go->addComponent<PlainDialog>();
         break;
     }
     auto clip = std::make_shared<eng::AnimationClip>();

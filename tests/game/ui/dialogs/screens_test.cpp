@@ -7,6 +7,7 @@
 #include "game/monetisation/button_video.h"
 #include "game/ui/buttons/button_open_dialog.h"
 #include "game/ui/buttons/button_shake.h"
+#include "game/ui/buttons/button_toggle.h"
 #include "game/ui/dialogs/dialog_fail.h"
 #include "game/ui/dialogs/dialog_setting.h"
 #include "game/ui/message_manager.h"
@@ -82,12 +83,48 @@ TEST_F(SettingTest, TheVersionLineIsTheLocalizedTextWithTheAppVersion) {
   EXPECT_EQ(s->versionTxt->text(), "版本号：" + version);
 }
 
-TEST_F(SettingTest, TheRowsAreButtonsBoundToTheirToggles) {
+// The rows are the stored switches: a tap on the row or on the switch itself flips the stored
+// setting and its picture; the language button names the language and stores it.
+TEST_F(SettingTest, TheRowsAreTheStoredSwitchesAndTheLanguageButtonNamesTheLanguage) {
+  Counter music;
+  MessageManager::instance().Subscribe(MessageManager::Event::MUSIC_STATUS_CHANGE, &music,
+                                       &Counter::hit);
   auto* s = open<DialogSetting>(DialogType::setting);
   ASSERT_TRUE(s);
   frames(1);
-  child(s, "Panel/Sound")->getComponent<eng::Button>()->press();
-  EXPECT_TRUE(PrefManager::isSoundEnable());
+  eng::Sprite* on = s->openSp.value.get();
+  struct Row {
+    const char* path;
+    bool (*stored)();
+    bool fresh;
+  };
+  const Row rows[] = {{"Panel/Music", PrefManager::isBgMusiceEnable, false},
+                      {"Panel/Sound", PrefManager::isSoundEnable, false},
+                      {"Panel/Vibrate", PrefManager::isVibrateEnable, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.path);
+    eng::GameObject* sw = child(s, std::string(r.path) + "/Status");
+    ASSERT_TRUE(sw && sw->getComponent<ButtonToggle>());
+    auto* img = sw->getComponent<eng::Image>();
+    EXPECT_EQ(img->sprite() == on, r.fresh);
+    child(s, r.path)->getComponent<eng::Button>()->press();
+    EXPECT_EQ(r.stored(), !r.fresh);
+    EXPECT_EQ(img->sprite() == on, !r.fresh);
+    sw->getComponent<eng::Button>()->press();
+    EXPECT_EQ(r.stored(), r.fresh);
+    EXPECT_EQ(img->sprite() == on, r.fresh);
+  }
+  EXPECT_EQ(music.n, 2);
+  MessageManager::instance().Unsubscribe(MessageManager::Event::MUSIC_STATUS_CHANGE, &music,
+                                         &Counter::hit);
+
+  eng::GameObject* lang = child(s, "Panel/Language");
+  EXPECT_EQ(child(s, "Panel/Language/Name")->getComponent<eng::Text>()->text(), "中文");
+  PrefManager::setLocalization("");
+  lang->getComponent<eng::Button>()->press();
+  EXPECT_EQ(PrefManager::getLocalizetion(), "Chinese");
+  EXPECT_EQ(child(s, "Panel/Language/Name")->getComponent<eng::Text>()->text(), "中文");
+
   child(s, "Panel/Close")->getComponent<eng::Button>()->press();
   frames(30);
   EXPECT_FALSE(dialogs()->IsDialogShowing());
