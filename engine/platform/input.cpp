@@ -44,7 +44,14 @@ void Input::deliver(const PointerEvent& e) {
   }
   pointerPosition_ = e.position;
   events_.push_back(e);
+  frameEvents_.push_back({InputEvent::Kind::Pointer, e, {}});
   if (recording_) recorded_.push_back({frame_, ScheduledInput::Kind::Pointer, e});
+}
+
+void Input::deliverText(TextEvent e) {
+  if (!textInput_) return;
+  textEvents_.push_back(e);
+  frameEvents_.push_back({InputEvent::Kind::Text, {}, std::move(e)});
 }
 
 void Input::releaseAll() {
@@ -64,6 +71,7 @@ void Input::processInput(Engine& engine) {
   frame_ = engine.time().frameCount();
   events_.clear();
   textEvents_.clear();
+  frameEvents_.clear();
   backDown_ = false;
 
   if (window_) {
@@ -77,7 +85,7 @@ void Input::processInput(Engine& engine) {
     if (s.kind == ScheduledInput::Kind::BackKey)
       pressBack();
     else if (s.kind == ScheduledInput::Kind::Text)
-      injectedText_.push_back({TextEvent::Type::Text, s.text});
+      deliverText({TextEvent::Type::Text, s.text});
     else
       deliver(s.pointer);
   }
@@ -86,13 +94,15 @@ void Input::processInput(Engine& engine) {
     nextScheduled_ = 0;
   }
 
-  for (const PointerEvent& e : injected_) deliver(e);
+  for (InputEvent& e : injected_) {
+    if (e.kind == InputEvent::Kind::Pointer)
+      deliver(e.pointer);
+    else
+      deliverText(std::move(e.text));
+  }
   injected_.clear();
   if (injectedBack_) pressBack();
   injectedBack_ = false;
-  if (textInput_)
-    for (auto& t : injectedText_) textEvents_.push_back(std::move(t));
-  injectedText_.clear();
 }
 
 void Input::startTextInput(const Rect& area) {
@@ -117,13 +127,13 @@ void Input::stopTextInput() {
 }
 
 void Input::injectPress(Vec2 p, int id) {
-  injected_.push_back({PointerEvent::Type::Press, id, p});
+  injected_.push_back({InputEvent::Kind::Pointer, {PointerEvent::Type::Press, id, p}, {}});
 }
 void Input::injectMove(Vec2 p, int id) {
-  injected_.push_back({PointerEvent::Type::Move, id, p});
+  injected_.push_back({InputEvent::Kind::Pointer, {PointerEvent::Type::Move, id, p}, {}});
 }
 void Input::injectRelease(Vec2 p, int id) {
-  injected_.push_back({PointerEvent::Type::Release, id, p});
+  injected_.push_back({InputEvent::Kind::Pointer, {PointerEvent::Type::Release, id, p}, {}});
 }
 
 void Input::schedule(const ScheduledInput& entry) {
@@ -251,16 +261,16 @@ bool Input::handleSdlEvent(Engine& engine, const SDL_Event& e) {
         default:
           return false;
       }
-      textEvents_.push_back({t, {}});
+      deliverText({t, {}});
       return true;
     }
     case SDL_TEXTINPUT:
       if (!textInput_) return false;
-      textEvents_.push_back({TextEvent::Type::Text, e.text.text});
+      deliverText({TextEvent::Type::Text, e.text.text});
       return true;
     case SDL_TEXTEDITING:
       if (!textInput_) return false;
-      textEvents_.push_back({TextEvent::Type::Editing, e.edit.text});
+      deliverText({TextEvent::Type::Editing, e.edit.text});
       return true;
     default:
       return false;

@@ -5,8 +5,10 @@
 // pointer position and the back key here.
 //
 // Positions are screen pixels: origin at the bottom-left, y up (Renderer::screenSize()).
-// Events come from the window's SDL event pump, from injection (tests) and from scheduled
-// entries (recorded touch scripts), in that order within a frame. Main thread only.
+// Events come from the window's SDL event pump, from scheduled entries (recorded touch
+// scripts) and from injection (tests), in that order within a frame; each source keeps the
+// order its events happened in, pointer and text alike, so text typed before a tap reaches
+// the field that had focus when it was typed. Main thread only.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +48,13 @@ struct TextEvent {
   std::string text;
 };
 
+// One event of a frame, pointer or text (Kind says which field holds it).
+struct InputEvent {
+  enum class Kind : uint8_t { Pointer, Text } kind = Kind::Pointer;
+  PointerEvent pointer;
+  TextEvent text;
+};
+
 // One entry of a touch script: what happens at which frame (Time::frameCount()).
 // Scripted positions are pixels; anything farther out than this is a broken script.
 inline constexpr float kMaxScriptCoordinate = 1e6f;
@@ -68,6 +77,8 @@ class Input : public EngineModule {
   // This frame's pointer events in the order they happened. Moves are reported only for
   // pointers that are down.
   const std::vector<PointerEvent>& pointerEvents() const { return events_; }
+  // This frame's pointer and text events together, in the order they happened.
+  const std::vector<InputEvent>& frameEvents() const { return frameEvents_; }
   // Where the pointer is: the last event's position (or the mouse's hover position). The UI
   // event system sets it to the event it is handling, so handlers read that event's position.
   Vec2 pointerPosition() const { return pointerPosition_; }
@@ -101,7 +112,7 @@ class Input : public EngineModule {
   void injectRelease(Vec2 position, int pointerId = 0);
   void injectBackKey() { injectedBack_ = true; }
   // Delivered only while text input is on, like typed text.
-  void injectText(TextEvent e) { injectedText_.push_back(std::move(e)); }
+  void injectText(TextEvent e) { injected_.push_back({InputEvent::Kind::Text, {}, std::move(e)}); }
   // Scheduled input is delivered in the frame whose frameCount() equals its frame (or the
   // first frame after it, if that one has passed).
   void schedule(const ScheduledInput& entry);
@@ -128,6 +139,7 @@ class Input : public EngineModule {
 
  private:
   void deliver(const PointerEvent& e);
+  void deliverText(TextEvent e);
   void pressBack();
   void releaseAll();
   Vec2 fromWindow(float x, float y) const;
@@ -137,6 +149,7 @@ class Input : public EngineModule {
   Window* window_;
   std::vector<PointerEvent> events_;
   std::vector<TextEvent> textEvents_;
+  std::vector<InputEvent> frameEvents_;
   std::vector<int> down_;
   Vec2 pointerPosition_;
   bool multiTouch_ = true;
@@ -150,9 +163,8 @@ class Input : public EngineModule {
   };
   std::vector<Finger> fingers_;
 
-  std::vector<PointerEvent> injected_;
+  std::vector<InputEvent> injected_;
   bool injectedBack_ = false;
-  std::vector<TextEvent> injectedText_;
   std::vector<ScheduledInput> scheduled_;
   size_t nextScheduled_ = 0;
   bool recording_ = false;

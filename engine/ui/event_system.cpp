@@ -1,5 +1,7 @@
 #include "engine/ui/event_system.h"
 
+#include <iterator>
+
 #include "engine/ui/ui_screen.h"
 
 #include "engine/render/renderer.h"
@@ -42,21 +44,18 @@ void EventSystem::processInput(Engine& engine) {
   engine_ = &engine;
   if (!renderer_)
     if ((renderer_ = engine.module<Renderer>())) renderer_->addUiSource(this);
-  std::vector<PointerEvent> events;
-  std::vector<TextEvent> text;
-  collectPlatformInput(engine, events, text);
-  events.insert(events.end(), queued_.begin(), queued_.end());
+  std::vector<InputEvent> events;
+  collectPlatformInput(engine, events);
+  events.insert(events.end(), std::make_move_iterator(queued_.begin()),
+                std::make_move_iterator(queued_.end()));
   queued_.clear();
-  text.insert(text.end(), queuedText_.begin(), queuedText_.end());
-  queuedText_.clear();
   // Layout first, so this frame's touches meet the rectangles of this frame's screen. With
   // nothing to route, the layout the renderer left at the end of the last frame stands (no
   // code runs in between), so the walk is skipped: it is most of a quiet frame's cost.
   const bool fresh = layoutFresh_ && uiScreenSize(engine) == layoutScreen_;
   layoutFresh_ = false;
-  if (!events.empty() || !text.empty() || !fresh) collectUi(engine, true);
+  if (!events.empty() || !fresh) collectUi(engine, true);
   route(engine, events);
-  routeText(engine, text);
 }
 
 GameObject* EventSystem::raycast(Engine& engine, Vec2 p) {
@@ -92,8 +91,15 @@ void EventSystem::setSelected(GameObject* obj) {
     executeEvent<ISelectHandler>(obj, [](ISelectHandler& h) { h.onSelect(); });
 }
 
-void EventSystem::route(Engine& engine, const std::vector<PointerEvent>& events) {
-  for (const PointerEvent& e : events) {
+void EventSystem::route(Engine& engine, const std::vector<InputEvent>& events) {
+  for (const InputEvent& ie : events) {
+    if (ie.kind == InputEvent::Kind::Text) {
+      if (GameObject* target = selected_.get())
+        executeEvent<ITextInputHandler>(target,
+                                        [&](ITextInputHandler& h) { h.onTextInput(ie.text); });
+      continue;
+    }
+    const PointerEvent& e = ie.pointer;
     PointerState& s = pointers_[e.pointerId];
     switch (e.type) {
       case PointerEvent::Type::Press:
@@ -197,15 +203,6 @@ void EventSystem::release(Engine& engine, PointerState& s, Vec2 p) {
   }
   d.pointerPress.reset();
   d.pointerDrag.reset();
-}
-
-void EventSystem::routeText(Engine& engine, const std::vector<TextEvent>& events) {
-  (void)engine;
-  for (const TextEvent& e : events) {
-    GameObject* target = selected_.get();
-    if (!target) break;
-    executeEvent<ITextInputHandler>(target, [&](ITextInputHandler& h) { h.onTextInput(e); });
-  }
 }
 
 }  // namespace eng

@@ -41,8 +41,9 @@ class EventSystem : public EngineModule, public UiDrawSource {
   void processInput(Engine& engine) override;
   void submitUi(UiBatch& batch) override;
 
-  // Events to route in the next processInput, after those of the input module.
-  void queuePointer(PointerEvent e) { queued_.push_back(e); }
+  // Events to route in the next processInput, after those of the input module, in the
+  // order they were queued (pointer and text alike).
+  void queuePointer(PointerEvent e) { queued_.push_back({InputEvent::Kind::Pointer, e, {}}); }
   void queuePress(Vec2 p, int pointerId = 0) {
     queuePointer({PointerEvent::Type::Press, pointerId, p});
   }
@@ -52,11 +53,12 @@ class EventSystem : public EngineModule, public UiDrawSource {
   void queueRelease(Vec2 p, int pointerId = 0) {
     queuePointer({PointerEvent::Type::Release, pointerId, p});
   }
-  void queueText(TextEvent e) { queuedText_.push_back(std::move(e)); }
+  void queueText(TextEvent e) { queued_.push_back({InputEvent::Kind::Text, {}, std::move(e)}); }
 
-  // Routes events now (processInput calls it with the frame's events).
-  void route(Engine& engine, const std::vector<PointerEvent>& events);
-  void routeText(Engine& engine, const std::vector<TextEvent>& events);
+  // Routes events now, in their order (processInput calls it with the frame's events): text
+  // goes to the element selected when it comes, so a press before it moves it to the newly
+  // pressed field and a press after it does not.
+  void route(Engine& engine, const std::vector<InputEvent>& events);
 
   // The object that takes touches at a screen point: the topmost graphic hit, or null.
   GameObject* raycast(Engine& engine, Vec2 screenPoint);
@@ -95,8 +97,7 @@ class EventSystem : public EngineModule, public UiDrawSource {
   // The renderer's walk at the end of the last frame laid the UI out for this screen size.
   bool layoutFresh_ = false;
   Vec2 layoutScreen_;
-  std::vector<PointerEvent> queued_;
-  std::vector<TextEvent> queuedText_;
+  std::vector<InputEvent> queued_;
   std::map<int, PointerState> pointers_;
   Ref<GameObject> selected_;
   Vec2 pointerPosition_;

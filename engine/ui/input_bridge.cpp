@@ -5,12 +5,10 @@
 
 namespace eng {
 
-void collectPlatformInput(Engine& engine, std::vector<PointerEvent>& pointer,
-                          std::vector<TextEvent>& text) {
+void collectPlatformInput(Engine& engine, std::vector<InputEvent>& events) {
   Input* in = engine.module<Input>();
   if (!in) return;
-  pointer.insert(pointer.end(), in->pointerEvents().begin(), in->pointerEvents().end());
-  text.insert(text.end(), in->textEvents().begin(), in->textEvents().end());
+  events.insert(events.end(), in->frameEvents().begin(), in->frameEvents().end());
 }
 
 void publishPointerPosition(Engine& engine, Vec2 position) {

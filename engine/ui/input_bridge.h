@@ -8,9 +8,9 @@ namespace eng {
 
 class Engine;
 
-// The frame's pointer and text events from the input module, if the engine has one.
-void collectPlatformInput(Engine& engine, std::vector<PointerEvent>& pointer,
-                          std::vector<TextEvent>& text);
+// The frame's pointer and text events from the input module (if the engine has one), in
+// the order they happened.
+void collectPlatformInput(Engine& engine, std::vector<InputEvent>& events);
 // Tells the input module where "the pointer" is while an event is handled.
 void publishPointerPosition(Engine& engine, Vec2 position);
 // Turns the platform's text input (and the on-screen keyboard) on or off.

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/platform/system.h"
@@ -101,6 +104,29 @@ TEST_F(InputTest, TextFlowsOnlyWhileTextInputIsOn) {
   EXPECT_EQ(input->textEvents()[1].type, TextEvent::Type::Backspace);
   input->stopTextInput();
   EXPECT_FALSE(input->textInputActive());
+}
+
+// Each source keeps its own order, pointer and text alike, so the UI can route text to the
+// field focused when it was typed. Within a frame the sources come pump, script, injection.
+TEST_F(InputTest, FrameEventsKeepTheOrderTheyHappenedIn) {
+  input->startTextInput();
+  ScheduledInput text{1, ScheduledInput::Kind::Text, {}, "张"};
+  ScheduledInput press{1, ScheduledInput::Kind::Pointer, {T::Press, 0, {5, 5}}};
+  input->schedule({text, press, text});
+  input->injectText({TextEvent::Type::Text, "a"});
+  input->injectRelease({5, 5});
+  input->injectText({TextEvent::Type::Backspace, ""});
+  engine.step();
+  std::vector<std::string> seen;
+  for (const InputEvent& e : input->frameEvents())
+    seen.push_back(e.kind == InputEvent::Kind::Text ? "text " + e.text.text
+                   : e.pointer.type == T::Press     ? "press"
+                                                    : "release");
+  EXPECT_EQ(seen, (std::vector<std::string>{"text 张", "press", "text 张", "text a", "release",
+                                            "text "}));
+  EXPECT_EQ(input->frameEvents().back().text.type, TextEvent::Type::Backspace);
+  EXPECT_EQ(input->textEvents().size(), 4u);
+  EXPECT_EQ(input->pointerEvents().size(), 2u);
 }
 
 TEST_F(InputTest, ScheduledScriptPlaysAtItsFramesAndRecordsTheSame) {
@@ -241,6 +267,31 @@ TEST(InputWindowTest, SdlEventsBecomePointerEventsAndAppEvents) {
     EXPECT_EQ(input->pointerEvents()[0].position, Vec2(270, 720));
     EXPECT_EQ(input->pointersDown(), 0);
     EXPECT_EQ(app->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+
+    // Typed text and a click keep the order SDL queued them in.
+    input->startTextInput();
+    auto text = [&](const char* t) {
+      e = {};
+      e.type = SDL_TEXTINPUT;
+      e.text.windowID = window->id();
+      std::snprintf(e.text.text, sizeof e.text.text, "%s", t);
+      SDL_PushEvent(&e);
+    };
+    text("g");
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = window->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 10;
+    SDL_PushEvent(&e);
+    text("1");
+    engine.step();
+    ASSERT_EQ(input->frameEvents().size(), 3u);
+    EXPECT_EQ(input->frameEvents()[0].text.text, "g");
+    EXPECT_EQ(input->frameEvents()[1].kind, InputEvent::Kind::Pointer);
+    EXPECT_EQ(input->frameEvents()[2].text.text, "1");
+    input->stopTextInput();
 
     e = {};
     e.type = SDL_QUIT;

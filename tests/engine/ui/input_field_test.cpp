@@ -138,6 +138,48 @@ TEST(InputFieldTest, LongTextScrollsToKeepTheCaretInView) {
   EXPECT_EQ(utf8::decode(f.shown->text()).front(), U'一');
 }
 
+// Text typed in the same frame as a tap on another field belongs to the field focused when
+// it was typed: the frame's pointer and text events are routed in the order they happened.
+// An input method committing its composition as the player taps away takes the same path.
+TEST(InputFieldTest, TextTypedBeforeATapStaysInTheFieldItWasTypedIn) {
+  UiWorld w({1080, 1920}, true);
+  GameObject* canvas = w.canvas("Auth");
+  auto field = [&](const char* name, float y) {
+    Image* bg =
+        w.element<Image>(canvas, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, y - 50}, {200, y + 50});
+    auto* f = bg->gameObject().addComponent<InputField>();
+    f->textComponent.reset(w.fullScreen<Text>(&bg->gameObject(), "Text"));
+    return f;
+  };
+  InputField* name = field("Name", 200);
+  InputField* id = field("Id", -200);
+  const Vec2 namePos{540, 1160}, idPos{540, 760};
+  w.frame();
+  w.input->injectPress(namePos);
+  w.input->injectRelease(namePos);
+  w.frame();
+  ASSERT_TRUE(name->isFocused());
+
+  w.input->injectText({TextEvent::Type::Text, "zhan"});
+  w.input->injectText({TextEvent::Type::Text, "g"});
+  w.input->injectPress(idPos);
+  w.input->injectRelease(idPos);
+  w.input->injectText({TextEvent::Type::Text, "1"});
+  w.frame();
+  EXPECT_EQ(name->text(), "zhang");
+  EXPECT_EQ(id->text(), "1");
+  EXPECT_TRUE(id->isFocused());
+
+  w.input->injectText({TextEvent::Type::Editing, "li"});
+  w.input->injectText({TextEvent::Type::Text, "李"});  // committed as focus leaves
+  w.input->injectPress(namePos);
+  w.input->injectRelease(namePos);
+  w.frame();
+  EXPECT_EQ(id->text(), "1李");
+  EXPECT_EQ(name->text(), "zhang");
+  EXPECT_TRUE(name->isFocused());
+}
+
 // Focus turns the platform's text input on (so the input module delivers typed text and
 // the keyboard shows) and the end of the edit turns it off.
 TEST(InputFieldTest, FocusSwitchesThePlatformTextInput) {
