@@ -45,10 +45,15 @@ Log::Sink Log::setSink(Sink s) {
   return old;
 }
 
-void Log::setEcho(bool echo) {
+// Under the lock: another thread may be writing a line that reads them.
+bool Log::setEcho(bool echo) {
+  std::lock_guard lock(logMutex());
+  bool old = gEcho;
   gEcho = echo;
+  return old;
 }
 void Log::setMinLevel(LogLevel level) {
+  std::lock_guard lock(logMutex());
   gMin = level;
 }
 
@@ -58,12 +63,14 @@ LogCapture::LogCapture(bool echo) {
     text_.push_back('\n');
     ++lines_;
   });
-  if (!echo) Log::setEcho(false);
+  // Nested captures and a silenced run get their echo setting back at the end.
+  previousEcho_ = Log::setEcho(false);
+  if (echo) Log::setEcho(previousEcho_);
 }
 
 LogCapture::~LogCapture() {
   Log::setSink(std::move(previous_));
-  Log::setEcho(true);
+  Log::setEcho(previousEcho_);
 }
 
 }  // namespace eng

@@ -19,7 +19,8 @@ class Log {
   // Replaces the test sink; returns the previous one. Pass {} to remove.
   static Sink setSink(Sink sink);
   // stderr output can be silenced in tests that expect errors; the sink still sees them.
-  static void setEcho(bool echo);
+  // Returns the previous setting. Safe from any thread, like write.
+  static bool setEcho(bool echo);
   static void setMinLevel(LogLevel level);
 };
 
@@ -59,6 +60,7 @@ class LogCapture {
   std::string text_;
   int lines_ = 0;
   Log::Sink previous_;
+  bool previousEcho_ = true;
 };
 
 }  // namespace eng
