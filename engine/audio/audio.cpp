@@ -8,6 +8,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/platform/settings.h"
 
 namespace eng {
 
@@ -19,9 +20,11 @@ std::atomic<Audio*> gDeviceOwner{nullptr};
 Audio& Audio::install(Engine& engine, Options options) {
   if (Audio* a = engine.module<Audio>()) return *a;
   engine.resources().registerLoader<AudioClip>(
-      [](const std::string& path, const std::string& file) {
+      [&engine](const std::string& path, const std::string& file) {
         std::string error;
-        auto clip = AudioClip::load(file, &error);
+        auto clip = AudioClip::load(
+            file, &error,
+            engine.settings().getDouble("audio.max_clip_seconds", AudioClip::kDefaultMaxSeconds));
         // Resources logs the failure once, with the resource path.
         if (!clip) throw std::runtime_error(error);
         (void)path;

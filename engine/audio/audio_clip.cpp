@@ -9,6 +9,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include <fmt/format.h>
+
 #include "engine/platform/guarded_read.h"
 
 namespace eng {
@@ -72,21 +74,29 @@ std::shared_ptr<AudioClip> AudioClip::fromFrames(std::vector<float> interleaved,
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::load(const std::string& file, std::string* error) {
+std::shared_ptr<AudioClip> AudioClip::load(const std::string& file, std::string* error,
+                                           double maxSeconds) {
   std::string bytes;
   if (auto e = readInputFile(file, InputKind::Content, bytes)) {
     if (error) *error = e->message();
     return nullptr;
   }
-  return decode(bytes.data(), bytes.size(), file, error);
+  return decode(bytes.data(), bytes.size(), file, error, maxSeconds);
 }
 
 std::shared_ptr<AudioClip> AudioClip::decode(const void* data, size_t size, std::string name,
-                                             std::string* error) {
+                                             std::string* error, double maxSeconds) {
   auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
     if (error) *error = name + ": " + why;
     return nullptr;
   };
+  if (!(maxSeconds > 0)) maxSeconds = kDefaultMaxSeconds;
+  auto tooLong = [&] {
+    return fail(
+        fmt::format("longer than the limit of {:g} s (audio.max_clip_seconds)", maxSeconds));
+  };
+  // Frames of the source's own rate it may hold.
+  auto maxFrames = [&](int rate) { return static_cast<int64_t>(maxSeconds * rate); };
   const auto* p = static_cast<const unsigned char*>(data);
   if (size > INT32_MAX) return fail("too large");
   auto clip = std::make_shared<AudioClip>();
@@ -110,18 +120,49 @@ std::shared_ptr<AudioClip> AudioClip::decode(const void* data, size_t size, std:
     Uint32 len = 0;
     if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len))
       return fail(std::string("not a readable WAV file: ") + SDL_GetError());
+    const size_t frameBytes =
+        static_cast<size_t>(SDL_AUDIO_BITSIZE(wav.format) / 8) * std::max<size_t>(wav.channels, 1);
+    if (frameBytes > 0 && wav.freq > 0 &&
+        static_cast<int64_t>(len / frameBytes) > maxFrames(wav.freq)) {
+      SDL_FreeWAV(buf);
+      return tooLong();
+    }
     bool ok = convert(wav.format, wav.channels, wav.freq, buf, len, clip->samples_, why);
     SDL_FreeWAV(buf);
     if (!ok) return fail(why);
   } else if (size >= 4 && std::memcmp(p, "OggS", 4) == 0) {
-    int channels = 0, rate = 0;
-    short* pcm = nullptr;
-    int frames = stb_vorbis_decode_memory(p, static_cast<int>(size), &channels, &rate, &pcm);
-    if (frames < 0 || !pcm) return fail("not a readable Ogg Vorbis file");
-    bool ok = convert(AUDIO_S16SYS, channels, rate, pcm,
+    // Pulled a block at a time, so a stream longer than the limit stops at the limit.
+    int vorbisError = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(p, static_cast<int>(size), &vorbisError, nullptr);
+    if (!v) return fail("not a readable Ogg Vorbis file");
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    const int channels = info.channels;
+    const int rate = static_cast<int>(info.sample_rate);
+    if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000) {
+      stb_vorbis_close(v);
+      return fail("unsupported layout (" + std::to_string(channels) + " channels at " +
+                  std::to_string(rate) + " Hz)");
+    }
+    const int64_t limit = maxFrames(rate);
+    std::vector<short> pcm;
+    constexpr int kBlock = 4096;  // frames
+    int64_t frames = 0;
+    for (;;) {
+      pcm.resize(static_cast<size_t>(frames + kBlock) * static_cast<size_t>(channels));
+      int got = stb_vorbis_get_samples_short_interleaved(
+          v, channels, pcm.data() + static_cast<size_t>(frames) * static_cast<size_t>(channels),
+          kBlock * channels);
+      if (got <= 0) break;
+      frames += got;
+      if (frames > limit) {
+        stb_vorbis_close(v);
+        return tooLong();
+      }
+    }
+    stb_vorbis_close(v);
+    bool ok = convert(AUDIO_S16SYS, channels, rate, pcm.data(),
                       static_cast<size_t>(frames) * static_cast<size_t>(channels) * sizeof(short),
                       clip->samples_, why);
-    std::free(pcm);
     if (!ok) return fail(why);
   } else {
     return fail("neither a WAV nor an Ogg Vorbis file");

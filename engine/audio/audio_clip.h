@@ -13,13 +13,20 @@ class AudioClip {
  public:
   static constexpr int kRate = 48000;
   static constexpr int kChannels = 2;
+  // Longer clips are refused: a few bytes of a damaged or hostile file can claim hours of
+  // sound (Vorbis silence is nearly free), and decoding them would take memory without bound.
+  // The setting "audio.max_clip_seconds" overrides it for the resource loader.
+  static constexpr double kDefaultMaxSeconds = 300;
 
   // Decodes a WAV (any format SDL reads) or Ogg Vorbis file, converting rate and channels.
-  // Null, with `error` naming the file and the reason, when it is missing or unreadable. No
-  // audio device is needed, so silent runs know every clip's length.
-  static std::shared_ptr<AudioClip> load(const std::string& file, std::string* error);
+  // Null, with `error` naming the file and the reason, when it is missing, unreadable or
+  // longer than `maxSeconds`. No audio device is needed, so silent runs know every clip's
+  // length.
+  static std::shared_ptr<AudioClip> load(const std::string& file, std::string* error,
+                                         double maxSeconds = kDefaultMaxSeconds);
   static std::shared_ptr<AudioClip> decode(const void* data, size_t size, std::string name,
-                                           std::string* error);
+                                           std::string* error,
+                                           double maxSeconds = kDefaultMaxSeconds);
   // From frames already in the mixer's format (interleaved left, right).
   static std::shared_ptr<AudioClip> fromFrames(std::vector<float> interleaved, std::string name);
 

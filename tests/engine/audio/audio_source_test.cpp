@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/settings.h"
 #include "tests/engine/audio/audio_test_util.h"
 
 using namespace eng;
@@ -286,6 +288,47 @@ TEST(AudioClipLoading, OggVorbisDecodesToTheRightLengthPitchAndLevel) {
   EXPECT_NEAR(std::sqrt(sum / (to - from)), 0.5 / std::sqrt(2.0), 0.01);
   const double hz = crossings / 2.0 / ((to - from) / 48000.0);
   EXPECT_NEAR(hz, 440.0, 5.0);
+}
+
+// A clip longer than the limit is refused by name before it is held whole: the Vorbis
+// stream stops decoding at the limit, the WAV is measured before it is converted.
+TEST(AudioClipLoading, ClipsLongerThanTheSettingAreRefusedNamingTheFile) {
+  ScratchDir dir;
+  const auto res = dir.path() / "resources";
+  writeFile(res / "Audio/second.wav", wav16(std::vector<int16_t>(8000, 100), 1, 8000));
+  std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "data/tone.ogg",
+                             res / "Audio/tone.ogg");
+  struct Case {
+    double limit;
+    const char* path;
+    bool loads;
+  } cases[] = {
+      {0.2, "Audio/tone", false},
+      {0.3, "Audio/tone", true},  // 0.25 s
+      {0.9, "Audio/second", false},
+      {1.0, "Audio/second", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.limit));
+    Engine engine;
+    engine.settings().set("audio.max_clip_seconds", c.limit);
+    Audio::install(engine, Audio::Options{false, 1024});
+    engine.resources().setRoot(dir.path().string());
+    LogCapture log;
+    auto clip = engine.resources().load<AudioClip>(c.path);
+    EXPECT_EQ(static_cast<bool>(clip), c.loads);
+    if (c.loads) continue;
+    EXPECT_EQ(log.lines(), 1);
+    const std::string file = std::string(c.path).substr(6);
+    EXPECT_TRUE(log.contains(file + ".")) << log.text();
+    EXPECT_TRUE(log.contains("longer than the limit of " + fmt::format("{:g}", c.limit) + " s"))
+        << log.text();
+  }
+  // Without the setting the default stands; a shipped-size clip loads.
+  std::string err;
+  EXPECT_TRUE(AudioClip::load((res / "Audio/second.wav").string(), &err)) << err;
+  EXPECT_FALSE(AudioClip::load((res / "Audio/second.wav").string(), &err, 0.5));
+  EXPECT_NE(err.find("second.wav: longer than the limit of 0.5 s"), std::string::npos) << err;
 }
 
 TEST(AudioClipLoading, SourceFromPrefabDataPlaysOnAwake) {
