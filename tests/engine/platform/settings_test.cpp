@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "tests/engine/platform/temp_dir.h"
 
@@ -120,32 +123,44 @@ TEST(Settings, SecretNames) {
   }
 }
 
-TEST(Settings, BadFilesAreReportedAndChangeNothing) {
-  test::TempDir dir;
+struct Refusal {
+  std::filesystem::path file;
+  const char* reason;
+};
+
+// Each file is refused with its reason, in a short message naming the file and no secret
+// it holds, and what was set before stays as it was.
+void expectRefused(const std::vector<Refusal>& cases) {
   Settings s;
   s.set("keep", 1);
-  struct Case {
-    std::filesystem::path file;
-    const char* reason;
-  } cases[] = {
-      {dir / "absent.json", "no such file"},
-      {dir.path(), "is a directory"},
-      {dir.write("broken.json", "{\n  \"keep\": 2,\n  \"b\": \n}"), "not valid JSON"},
-      {dir.write("empty.json", ""), "not valid JSON"},
-      {dir.write("array.json", "[1, 2]"), "expected a JSON object"},
-      {dir.write("string.json", "\"text\""), "expected a JSON object"},
-  };
   for (const auto& c : cases) {
     auto err = s.load(c.file);
     ASSERT_TRUE(err) << c.file;
     EXPECT_EQ(err->file, c.file.string());
     EXPECT_NE(err->reason.find(c.reason), std::string::npos) << err->reason;
     EXPECT_NE(err->message().find(c.file.string()), std::string::npos);
+    EXPECT_EQ(err->message().find("devGateway"), std::string::npos) << err->message();
+    EXPECT_LT(err->message().size(), 300u);
   }
-  auto err = s.load(dir / "broken.json");
-  EXPECT_NE(err->reason.find("line 4"), std::string::npos) << err->reason;
   EXPECT_EQ(s.getInt("keep"), 1);
   EXPECT_FALSE(s.has("b"));
+  EXPECT_FALSE(s.has("gateway.app_secret"));
+}
+
+TEST(Settings, BadFilesAreReportedAndChangeNothing) {
+  test::TempDir dir;
+  expectRefused({
+      {dir / "absent.json", "no such file"},
+      {dir.path(), "is a directory"},
+      {dir.write("broken.json", "{\n  \"keep\": 2,\n  \"b\": \n}"), "not valid JSON"},
+      {dir.write("empty.json", ""), "not valid JSON"},
+      {dir.write("array.json", "[1, 2]"), "expected a JSON object"},
+      {dir.write("string.json", "\"text\""), "expected a JSON object"},
+  });
+  Settings s;
+  auto err = s.load(dir / "broken.json");
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->reason.find("line 4"), std::string::npos) << err->reason;
 }
 
 TEST(Settings, SetOverridesAndRemoves) {
@@ -170,12 +185,7 @@ TEST(Settings, SetOverridesAndRemoves) {
 // Files that once crashed the reader or leaked a secret through its error.
 TEST(Settings, HostileFilesAreRefusedWithoutCrashOrSecret) {
   test::TempDir dir;
-  Settings s;
-  s.set("keep", 1);
-  struct Case {
-    std::filesystem::path file;
-    const char* reason;
-  } cases[] = {
+  expectRefused({
       {dir.write("deep.json", "{\"a\": " + std::string(3000, '[') + std::string(3000, ']') + "}"),
        "deeper than 64"},
       {dir.write("secret.json",
@@ -183,15 +193,7 @@ TEST(Settings, HostileFilesAreRefusedWithoutCrashOrSecret) {
        "line 3"},
       {dir.write("big.json", "{\"pad\": \"" + std::string(1024 * 1024, 'x') + "\"}"),
        "larger than the limit"},
-  };
-  for (const auto& c : cases) {
-    auto err = s.load(c.file);
-    ASSERT_TRUE(err) << c.file;
-    EXPECT_NE(err->reason.find(c.reason), std::string::npos) << err->reason;
-    EXPECT_EQ(err->message().find("devGateway"), std::string::npos) << err->message();
-    EXPECT_LT(err->message().size(), 300u);
-  }
-  EXPECT_EQ(s.getInt("keep"), 1);
+  });
 }
 
 }  // namespace
