@@ -127,7 +127,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.addAbstract<Hand>("Hand");
   registry.add<HandDealMove>("HandDealMove");
   registry.add<HandDealScale>("HandDealScale");
-  registry.add<HandDealIce>("HandDealIce");
+  registry.addAbstract<HandDealIce>("HandDealIce");
   registry.add<HandMove>("HandMove");
   registry.add<HandScale>("HandScale");
   registry.add<HandIce>("HandIce");

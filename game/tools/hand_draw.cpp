@@ -4,22 +4,17 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
-#include "game/actors/lock.h"
 #include "game/level_play/tag_layer.h"
 
 void HandDraw::describe(eng::Fields<HandDraw>& f) {
   f.base<Hand>();
-  f.field("laserPrefab", &HandDraw::laserPrefab);
   f.field("linePrefab", &HandDraw::linePrefab);
-  f.field("shootAnchor", &HandDraw::shootAnchor);
-  f.field("hand", &HandDraw::hand);
 }
 
 void HandDraw::onPointerDown() {
   Hand::onPointerDown();
   lastPos = touchPos();
-  if (Velk_Laser_new1* l = laser.get()) l->gameObject().destroy();
-  laser.reset();
+  dropBeam(laser);
   currentDrawObj.reset();
   updateHandLine();
   if (isPointerOnCollider()) {
@@ -59,12 +54,10 @@ void HandDraw::onPointerUp() {
   dismissLine();
 }
 
-bool HandDraw::aimHit(eng::RaycastHit& hit) {
-  eng::Vec3 origin = anchorPosition(shootAnchor);
-  eng::Vec3 toTouch = touchPos() - origin;
+bool HandDraw::aimHit(eng::RaycastHit& hit) const {
   // Up to the touch point only: whatever covers the point is met before the plane, while
   // the floor far behind an empty spot must not count as being pressed on.
-  return eng::Physics::raycast(engine(), origin, toTouch, hit, toTouch.length(), beamMask());
+  return castAimRay(hit, beamMask(), AimReach::ToTouch);
 }
 
 bool HandDraw::isPointerOnCollider() {
@@ -74,9 +67,7 @@ bool HandDraw::isPointerOnCollider() {
 
 void HandDraw::checkReleaseMan() {
   eng::RaycastHit hit;
-  if (!aimHit(hit)) return;
-  if (eng::GameObject* obj = hit.gameObject())
-    if (Lock* lock = obj->getComponent<Lock>()) lock->disappear();
+  if (aimHit(hit)) removeLock(hit.gameObject());
 }
 
 void HandDraw::startLine() {
@@ -95,29 +86,9 @@ void HandDraw::startLine() {
 }
 
 void HandDraw::updateHandLine() {
-  lookAt(hand.get(), lastPos);
-  if (!laser) {
-    if (laserPrefab) {
-      eng::GameObject* anchor = shootAnchor.get();
-      eng::Transform& at = anchor ? anchor->transform() : transform();
-      eng::GameObject* beam =
-          eng::instantiate(engine(), laserPrefab, at.position(), at.rotation(), &gameObject());
-      if (beam) laser.reset(beam->getComponentInChildren<Velk_Laser_new1>());
-      if (beam && !laser) {
-        eng::logError("kvt beam '{}' has no Velk_Laser_new1", laserPrefab.path);
-        beam->destroy();
-      }
-    } else if (!warnedNoBeam_) {
-      warnedNoBeam_ = true;
-      eng::logError("kvt HandDraw on '{}' has no beam template", gameObject().name());
-    }
-  }
-  if (Velk_Laser_new1* l = laser.get()) l->updateStatus(lastPos);
+  updateBeam(laser, lastPos);
 }
 
 void HandDraw::dismissLine() {
-  if (Velk_Laser_new1* l = laser.get()) {
-    l->DisablePrepare();
-    l->gameObject().destroy(kBeamLinger);
-  }
+  fadeBeam(laser);
 }

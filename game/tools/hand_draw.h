@@ -33,10 +33,7 @@ class HandDraw : public Hand {
   void dismissLine();
 
   // Data.
-  eng::PrefabRef laserPrefab;
   eng::PrefabRef linePrefab;
-  eng::Ref<eng::GameObject> shootAnchor;
-  eng::Ref<eng::GameObject> hand;
 
   // State.
   eng::Ref<Velk_Laser_new1> laser;
@@ -44,7 +41,6 @@ class HandDraw : public Hand {
   eng::Ref<DrawObj> currentDrawObj;
 
  private:
-  bool aimHit(eng::RaycastHit& hit);
+  bool aimHit(eng::RaycastHit& hit) const;
   void startLine();
-  bool warnedNoBeam_ = false;
 };

@@ -5,21 +5,13 @@
 //
 // Beam template "Shoot/BeamGun" (a Velk_Laser_new1 with the gun model at "Hit/Gun"), set in
 // "Hand/HandGun".
-#include <cstdint>
-
 #include "engine/assets/fields.h"
-#include "engine/assets/refs.h"
 #include "engine/core/object.h"
 #include "game/actors/effects/velk_laser_new1.h"
 #include "game/tools/hand.h"
 
 class HandGun : public Hand {
  public:
-  // Declared alongside the move tool's; the gun tool does not use them.
-  static constexpr int32_t GUIDE_NO = 0;
-  static constexpr int32_t GUIDE_1 = 1;
-  static constexpr int32_t GUIDE_2 = 2;
-
   HandGun() { setHooks(0); }
   static void describe(eng::Fields<HandGun>& f);
 
@@ -31,14 +23,6 @@ class HandGun : public Hand {
   void updateHandLine();
   void dismissLine();
 
-  // Data.
-  eng::PrefabRef laserPrefab;
-  eng::Ref<eng::GameObject> shootAnchor;
-  eng::Ref<eng::GameObject> hand;
-
   // State.
   eng::Ref<Velk_Laser_new1> laser;
-
- private:
-  bool warnedNoBeam_ = false;
 };

@@ -4,16 +4,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
-#include "game/actors/lock.h"
 #include "game/data/pref_manager.h"
 #include "game/level_play/tag_layer.h"
 #include "game/tools/hand_deal_move.h"
 
 void HandMove::describe(eng::Fields<HandMove>& f) {
   f.base<Hand>();
-  f.field("laserPrefab", &HandMove::laserPrefab);
-  f.field("shootAnchor", &HandMove::shootAnchor);
-  f.field("hand", &HandMove::hand);
   f.method("onGuide1Finish", &HandMove::onGuide1Finish);
 }
 
@@ -58,20 +54,14 @@ void HandMove::onDown(bool fromOnDown) {
     lastPos = touchPos();
     body->setUseGravity(false);
   }
-  if (fromOnDown) {
-    if (Velk_Laser_new1* l = laser.get()) l->gameObject().destroy();
-    laser.reset();
-  }
+  if (fromOnDown) dropBeam(laser);
   updateHandLine(true);
 }
 
 eng::Rigidbody* HandMove::getTouchObj(bool /*formDown*/) {
   dragDeal_.reset();
-  eng::Vec3 origin = anchorPosition(shootAnchor);
   eng::RaycastHit hit;
-  if (!eng::Physics::raycast(engine(), origin, touchPos() - origin, hit, eng::Physics::kInfinity,
-                             beamMask()))
-    return nullptr;
+  if (!castAimRay(hit, beamMask())) return nullptr;
   eng::GameObject* obj = hit.gameObject();
   if (!obj) return nullptr;
   if (HandDealMove* deal = obj->getComponent<HandDealMove>(); deal && guideStatus != GUIDE_2) {
@@ -83,7 +73,7 @@ eng::Rigidbody* HandMove::getTouchObj(bool /*formDown*/) {
     dragDeal_.reset(deal);
     return body;
   }
-  if (Lock* lock = obj->getComponent<Lock>(); lock && guideStatus != GUIDE_1) lock->disappear();
+  if (guideStatus != GUIDE_1) removeLock(obj);
   return nullptr;
 }
 
@@ -125,10 +115,7 @@ void HandMove::releaseTarget() {
 }
 
 void HandMove::dismissLine() {
-  if (Velk_Laser_new1* l = laser.get()) {
-    l->DisablePrepare();
-    l->gameObject().destroy(kBeamLinger);
-  }
+  fadeBeam(laser);
 }
 
 void HandMove::updateHandLine(bool /*formDown*/) {
@@ -139,24 +126,7 @@ void HandMove::updateHandLine(bool /*formDown*/) {
   } else {
     end = touchPos();
   }
-  lookAt(hand.get(), end);
-  if (!laser) {
-    eng::GameObject* anchor = shootAnchor.get();
-    eng::Transform& at = anchor ? anchor->transform() : transform();
-    if (laserPrefab) {
-      eng::GameObject* beam =
-          eng::instantiate(engine(), laserPrefab, at.position(), at.rotation(), &gameObject());
-      if (beam) laser.reset(beam->getComponentInChildren<Velk_Laser_new1>());
-      if (beam && !laser) {
-        eng::logError("kvt beam '{}' has no Velk_Laser_new1", laserPrefab.path);
-        beam->destroy();
-      }
-    } else if (!warnedNoBeam_) {
-      warnedNoBeam_ = true;
-      eng::logError("kvt HandMove on '{}' has no beam template", gameObject().name());
-    }
-  }
-  if (Velk_Laser_new1* l = laser.get()) l->updateStatus(end);
+  updateBeam(laser, end);
 }
 
 void HandMove::onGuide1Finish() {

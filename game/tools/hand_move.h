@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "engine/assets/fields.h"
-#include "engine/assets/refs.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -42,11 +41,6 @@ class HandMove : public Hand {
   // GuideHelp: the guided object reached the thorns.
   void onGuide1Finish();
 
-  // Data.
-  eng::PrefabRef laserPrefab;
-  eng::Ref<eng::GameObject> shootAnchor;
-  eng::Ref<eng::GameObject> hand;
-
   // State.
   eng::Ref<Velk_Laser_new1> laser;
   eng::Ref<eng::Rigidbody> dragTarget;
@@ -62,5 +56,4 @@ class HandMove : public Hand {
   eng::Ref<HandDealMove> dragDeal_;
   eng::Vec3 pendingTarget_;
   bool movePending_ = false;
-  bool warnedNoBeam_ = false;
 };

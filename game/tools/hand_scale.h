@@ -5,7 +5,6 @@
 //
 // Beam template: "Effects/BeamParticle" (a Velk_Laser2_new), set in "Hand/HandSCALE".
 #include "engine/assets/fields.h"
-#include "engine/assets/refs.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/actors/effects/velk_laser2_new.h"
@@ -28,11 +27,6 @@ class HandScale : public Hand {
 
   void updateDir(bool fromOnDown);
   void dismissLine();
-
-  // Data.
-  eng::PrefabRef laserPrefab;
-  eng::Ref<eng::GameObject> shootAnchor;
-  eng::Ref<eng::GameObject> hand;
 
   // State.
   eng::Ref<Velk_Laser2_new> laser;
