@@ -293,6 +293,19 @@ TEST_F(GateTest, EveryServerReplyAndFailureHasItsToastAndTheWindowStaysForARetry
   EXPECT_EQ(store->getString("cnauth_birth"), "19900307");
 }
 
+// The busy label sits on the id row: the cover must hide the form under it (a 75% white cover
+// let the digits show through the label) and keep to the window's rounded outline.
+TEST_F(GateTest, TheBusyCoverHidesTheFormInTheWindowsOwnShape) {
+  eng::GameObject* busy = gate->progressObj.get();
+  ASSERT_TRUE(busy);
+  auto* cover = busy->getComponent<eng::Image>();
+  auto* panel = busy->transform().parent()->gameObject().getComponent<eng::Image>();
+  ASSERT_TRUE(cover && panel);
+  EXPECT_GE(cover->color().a, 0.9f) << "the id digits must not show through the busy label";
+  EXPECT_EQ(cover->sprite(), panel->sprite()) << "square corners stand out of the window";
+  EXPECT_EQ(cover->type(), panel->type());
+}
+
 TEST_F(GateTest, AVerifiedMinorIsStoppedOrAdmittedByTheHourOfTheCheck) {
   DevServerProcess server;
   ASSERT_TRUE(server.started()) << server.error();
