@@ -73,7 +73,7 @@ class Transform {
 
   // Increases on every change of this transform or of any parent; physics and rendering
   // compare it to see what moved.
-  uint64_t version() const;
+  uint64_t version() const { return version_; }
 
  private:
   friend class GameObject;

@@ -39,6 +39,10 @@ struct PhysicsWorld::Bullet {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   // Shapes replaced during a sync, freed when nothing can refer to them any more.
   std::vector<std::unique_ptr<btCollisionShape>> retired;
+  // Static objects of colliders that joined a large body, still in the broadphase.
+  std::vector<std::unique_ptr<btCollisionObject>> leaving;
+  physics_detail::ProxyInfo deadInfo;  // theirs: no layers, so nothing pairs with them
+  btEmptyShape noShape;
 };
 
 struct PhysicsWorld::Contacts {

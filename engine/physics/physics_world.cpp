@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/large_compound.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
 
@@ -79,6 +80,11 @@ using physics_detail::poseOf;
 
 namespace {
 
+// Bodies with more parts than this are built for size, not for contact order (see rebuildBody).
+constexpr size_t kLargeCompound = 64;
+// Retired static objects leave the broadphase at most this many per sync.
+constexpr size_t kRetireBudget = 256;
+
 // Bullet multiplies the two sides' friction; each side carries the square root.
 float sideFriction(float pairFriction) {
   return std::sqrt(std::max(0.0f, pairFriction));
@@ -129,6 +135,7 @@ PhysicsWorld::~PhysicsWorld() {
   while (!joints_.empty()) removeJoint(*joints_.back());
   while (!colliders_.empty()) removeCollider(*colliders_.back());
   while (!bodies_.empty()) removeBody(*bodies_.back());
+  dropRetired(bt_->leaving.size());
 }
 
 PhysicsWorld* PhysicsWorld::install(Engine& engine, PhysicsSettings settings) {
@@ -224,6 +231,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
   rb.setLinearVelocity(b.isKinematic_ ? btVector3(0, 0, 0) : toBt(b.velocity_));
   rb.setAngularVelocity(b.isKinematic_ ? btVector3(0, 0, 0) : toBt(b.angularVelocity_));
   b.world_ = this;
+  bodyOf_.try_emplace(&b.gameObject(), &b);
   s.index = static_cast<int>(bodies_.size());
   bodies_.push_back(&b);
   s.dirty = true;
@@ -272,6 +280,8 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
   s.restoreVelocity = false;
   s.poseValid = false;
   b.world_ = nullptr;
+  if (auto it = bodyOf_.find(&b.gameObject()); it != bodyOf_.end() && it->second == &b)
+    indexBodyOf(b.gameObject());
   jointsDirty_ = true;
 }
 
@@ -306,10 +316,51 @@ void PhysicsWorld::jointChanged(Joint& j) {
 // --- Structure ---
 
 Rigidbody* PhysicsWorld::owningBody(const GameObject& obj) const {
+  if (bodyOf_.empty()) return nullptr;
   for (const Transform* t = &obj.transform(); t; t = t->parent())
-    for (const auto& comp : t->gameObject().components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == this) return rb;
+    if (auto it = bodyOf_.find(&t->gameObject()); it != bodyOf_.end()) return it->second;
   return nullptr;
+}
+
+void PhysicsWorld::indexBodyOf(const GameObject& obj) {
+  // The first of the object's bodies in this world owns its colliders.
+  bodyOf_.erase(&obj);
+  for (const auto& comp : obj.components())
+    if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == this) {
+      bodyOf_[&obj] = rb;
+      return;
+    }
+}
+
+void PhysicsWorld::retire(Collider& c) {
+  auto& s = *c.state_;
+  btCollisionObject* o = s.object.get();
+  // Deaf and shapeless until it leaves: no new pairs, rays pass it, nothing reads the shape.
+  o->setUserPointer(&bt_->deadInfo);
+  o->setCollisionShape(&bt_->noShape);
+  bt_->leaving.push_back(std::move(s.object));
+  purgeDeadPairs_ = true;
+}
+
+void PhysicsWorld::dropRetired(size_t budget) {
+  if (purgeDeadPairs_) {
+    purgeDeadPairs_ = false;
+    // Pairs it had (a crate resting on it) would keep making contacts.
+    struct DeadPairs : btOverlapCallback {
+      const ProxyInfo* dead;
+      bool processOverlap(btBroadphasePair& p) override {
+        return infoOf(static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject)) == dead ||
+               infoOf(static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject)) == dead;
+      }
+    } cb;
+    cb.dead = &bt_->deadInfo;
+    bt_->world.getPairCache()->processAllOverlappingPairs(&cb, &bt_->dispatcher);
+  }
+  auto& v = bt_->leaving;
+  for (size_t n = 0; n < budget && !v.empty(); ++n) {
+    bt_->world.removeCollisionObject(v.back().get());
+    v.pop_back();
+  }
 }
 
 void PhysicsWorld::updateColliderMasks(Collider& c) {
@@ -342,9 +393,13 @@ void PhysicsWorld::place(Collider& c) {
     if (wantMember && s.member && s.body == ob) return;
     if (!wantMember && s.object && s.body == ob) return;
   }
+  // A static part joining a large body leaves the broadphase later: one by one, thousands
+  // of removals would cost the frame that builds the body.
+  if (wantMember && s.object && !s.body && ob->solids.size() >= kLargeCompound) retire(c);
   detach(c);
+  // Shapes depend on their dimensions only; a new layer or parent keeps the shape.
   Vec3 dims = c.currentDimensions();
-  if (!s.shape || refresh || dims != s.dims) {
+  if (!s.shape || dims != s.dims) {
     if (s.shape) bt_->retired.push_back(std::move(s.shape));
     s.shape = c.makeShape(dims);
     s.shape->setUserPointer(&s);
@@ -448,24 +503,6 @@ void PhysicsWorld::buildJoint(Joint& j) {
   j.bodyB_ = b;
 }
 
-namespace {
-constexpr size_t kLargeCompound = 64;
-
-// A fixed shuffle (by bit-reversed index) that spreads neighbours apart, the same every run.
-void scatterOrder(std::vector<size_t>& order) {
-  const size_t n = order.size();
-  size_t bits = 0;
-  while ((size_t{1} << bits) < n) ++bits;
-  size_t out = 0;
-  for (size_t i = 0; i < (size_t{1} << bits); ++i) {
-    size_t r = 0;
-    for (size_t b = 0; b < bits; ++b)
-      if (i & (size_t{1} << b)) r |= size_t{1} << (bits - 1 - b);
-    if (r < n) order[out++] = r;
-  }
-}
-}  // namespace
-
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
   auto& s = *b.state_;
   btRigidBody& rb = *s.body;
@@ -498,24 +535,30 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     shape = cs.shape.get();
     frame = cs.relative;
     shape->calculateLocalInertia(mass, inertia);
+  } else if (s.solids.size() > kLargeCompound) {
+    // Parts share one density, so the centre of mass is where the volumes put it.
+    std::vector<physics_detail::CompoundPart> parts;
+    parts.reserve(s.solids.size());
+    float total = 0;
+    for (Collider* c : s.solids) total += c->volume(c->state_->dims);
+    const float even = 1.0f / static_cast<float>(s.solids.size());
+    for (Collider* c : s.solids) {
+      auto& cs = *c->state_;
+      float share = total > 0 ? c->volume(cs.dims) / total : even;
+      parts.push_back({cs.relative, cs.shape.get(), mass * share});
+    }
+    physics_detail::principalAxes(parts, frame, inertia);
+    s.compound = physics_detail::buildLargeCompound(parts, frame);
+    shape = s.compound.get();
   } else if (s.solids.size() > 1) {
     // Parts share one density, so the centre of mass is where the volumes put it.
     const size_t n = s.solids.size();
-    // Parts added in space order (a drawn line's thousands of pieces) make Bullet's child
-    // tree a deep chain and every insert walks it. Large bodies add their parts in a
-    // scattered order and build the tree once, after the parts have moved to the centre of
-    // mass; small ones keep creation order, so their contacts come as they always did.
-    const bool large = n > kLargeCompound;
-    std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = i;
-    if (large) scatterOrder(order);
-    s.compound = std::make_unique<btCompoundShape>(!large, static_cast<int>(n));
+    s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(n));
     std::vector<btScalar> masses;
     masses.reserve(n);
     float total = 0;
     for (Collider* c : s.solids) total += c->volume(c->state_->dims);
-    for (size_t i : order) {
-      Collider* c = s.solids[i];
+    for (Collider* c : s.solids) {
       auto& cs = *c->state_;
       s.compound->addChildShape(cs.relative, cs.shape.get());
       float share = total > 0 ? c->volume(cs.dims) / total : 1.0f / static_cast<float>(n);
@@ -526,7 +569,6 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     btTransform principalInv = principal.inverse();
     for (int i = 0; i < s.compound->getNumChildShapes(); ++i)
       s.compound->updateChildTransform(i, principalInv * s.compound->getChildTransform(i), false);
-    if (large) s.compound->createAabbTreeFromChildren();
     s.compound->recalculateLocalAabb();
     shape = s.compound.get();
     frame = principal;
@@ -616,7 +658,6 @@ void PhysicsWorld::syncTransforms() {
       if (Collider* c = pending_[i].get(); c && c->state_->pending) place(*c);
   }
   pending_.clear();
-
   for (Collider* c : colliders_) {
     auto& s = *c->state_;
     const Transform& t = c->transform();
@@ -674,6 +715,7 @@ void PhysicsWorld::syncTransforms() {
     for (Joint* j : joints_) buildJoint(*j);
   }
   bt_->retired.clear();
+  dropRetired(kRetireBudget);
   syncing_ = false;
 }
 

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/layers.h"
@@ -133,6 +134,9 @@ class PhysicsWorld : public EngineModule {
 
   // Structure.
   Rigidbody* owningBody(const GameObject& obj) const;
+  void indexBodyOf(const GameObject& obj);
+  void retire(Collider& c);         // its static object leaves the broadphase later
+  void dropRetired(size_t budget);  // removes up to `budget` of them
   void place(Collider& c);
   void detach(Collider& c);
   void makeStandalone(Collider& c);
@@ -164,7 +168,9 @@ class PhysicsWorld : public EngineModule {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Joint*> joints_;
-  std::vector<Ref<Collider>> pending_;  // to place at the next sync
+  std::vector<Ref<Collider>> pending_;                        // to place at the next sync
+  std::unordered_map<const GameObject*, Rigidbody*> bodyOf_;  // objects with a body here
+  bool purgeDeadPairs_ = false;
   bool placeAll_ = false;
   bool jointsDirty_ = false;
   bool syncing_ = false;

@@ -2,8 +2,14 @@
 // run time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/large_compound.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "tests/support/physics_fixture.h"
 
@@ -177,6 +183,98 @@ TEST(Compound, ObjectsMadeBeforeThePhysicsWorldJoinIt) {
   EXPECT_EQ(w.colliderCount(), 1);
   for (int i = 0; i < 10; ++i) e.step(kFixedStepTicks);
   EXPECT_LT(box->transform().position().y, 5.0f);
+}
+
+// A body of thousands of parts is built its own way; its mass properties must be the ones
+// Bullet would have found for the same parts.
+TEST(Compound, LargeBodyMassPropertiesMatchBullets) {
+  using physics_detail::CompoundPart;
+  btBoxShape bar(btVector3(0.3f, 0.05f, 0.05f));
+  btCylinderShapeZ joint(btVector3(0.05f, 0.05f, 0.1f));
+  struct Case {
+    const char* name;
+    int parts;
+    float wave;  // y amplitude along the row
+    float turn;  // rotation of each part about z, radians per part
+  };
+  const std::array<Case, 3> cases{{{"straight row", 200, 0, 0},
+                                   {"wavy line of bars and joints", 600, 0.8f, 0.05f},
+                                   {"tight coil", 129, 2.0f, 0.4f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CompoundPart> parts;
+    std::vector<btScalar> masses;
+    btCompoundShape reference(true, c.parts);
+    for (int i = 0; i < c.parts; ++i) {
+      float x = -4.0f + 8.0f * static_cast<float>(i) / static_cast<float>(c.parts);
+      btTransform t(btQuaternion(btVector3(0, 0, 1), c.turn * static_cast<float>(i)),
+                    btVector3(x, c.wave * std::sin(3.0f * x), 0.01f * static_cast<float>(i % 3)));
+      btCollisionShape* shape = i % 2 ? static_cast<btCollisionShape*>(&bar) : &joint;
+      btScalar m = i % 2 ? 0.3f : 0.1f;
+      parts.push_back({t, shape, m});
+      masses.push_back(m);
+      reference.addChildShape(t, shape);
+    }
+    btTransform want, got;
+    btVector3 wantInertia, gotInertia;
+    reference.calculatePrincipalAxisTransform(masses.data(), want, wantInertia);
+    physics_detail::principalAxes(parts, got, gotInertia);
+    EXPECT_NEAR((got.getOrigin() - want.getOrigin()).length(), 0.0f, 1e-4f);
+    std::array<float, 3> a{gotInertia.x(), gotInertia.y(), gotInertia.z()};
+    std::array<float, 3> b{wantInertia.x(), wantInertia.y(), wantInertia.z()};
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 1e-3f * b[2]) << "axis " << k;
+
+    // Every child sits where its part was, seen from the centre-of-mass frame.
+    auto built = physics_detail::buildLargeCompound(parts, got);
+    ASSERT_EQ(built->getNumChildShapes(), c.parts);
+    ASSERT_NE(built->getDynamicAabbTree(), nullptr);
+    EXPECT_EQ(built->getDynamicAabbTree()->m_leaves, c.parts);
+    for (int i = 0; i < c.parts; i += 37) {
+      btVector3 at = got * built->getChildTransform(i).getOrigin();
+      EXPECT_NEAR((at - parts[static_cast<size_t>(i)].pose.getOrigin()).length(), 0.0f, 1e-4f);
+    }
+  }
+}
+
+// A drawn line of many pieces: static while drawn, one body when finished. Rays find each
+// piece through the body's tree, and what rested on the static pieces rides the body.
+TEST(Compound, ALargeLineBecomesOneBodyThatRaysAndContactsSee) {
+  PhysicsScene s;
+  s.ground();
+  Engine& e = s.engine();
+  GameObject* line = e.createObject("Line");
+  line->transform().setPosition({0, 3, 0});
+  // More pieces than one sync retires, so some stay in the broadphase while the body steps.
+  constexpr int kPieces = 1000;
+  std::vector<GameObject*> pieces;
+  for (int i = 0; i < kPieces; ++i)
+    pieces.push_back(piece(e, line, "P" + std::to_string(i),
+                           {-12.0f + 24.0f * static_cast<float>(i) / kPieces, 0, 0},
+                           {0.02f, 0.2f, 0.5f}));
+  GameObject* crate = s.box("Crate", {-4.0f, 3.6f, 0}, {0.8f, 1, 0.4f});
+  s.steps(60);
+  ASSERT_NEAR(crate->transform().position().y, 3.6f, 0.03f);  // resting on the static line
+
+  auto* rb = line->addComponent<Rigidbody>();
+  rb->setMass(100);
+  s.world().syncTransforms();
+  for (int i = 0; i < kPieces; i += 37) {
+    // From below: the crate lies on top of some of them.
+    Vec3 under = pieces[static_cast<size_t>(i)]->transform().position() - Vec3{0, 0.5f, 0};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(e, under, {0, 1, 0}, hit, 1.0f)) << "piece " << i;
+    EXPECT_EQ(hit.gameObject(), pieces[static_cast<size_t>(i)]) << "piece " << i;
+    EXPECT_EQ(hit.rigidbody, rb);
+  }
+
+  s.steps(150);
+  // The line lies on the ground and the crate on the line, never left hanging where the
+  // static pieces were.
+  EXPECT_NEAR(pieces[0]->transform().position().y, 0.1f, 0.03f);
+  EXPECT_NEAR(pieces[kPieces - 1]->transform().position().y, 0.1f, 0.03f);
+  EXPECT_NEAR(crate->transform().position().y, 0.2f + 0.5f, 0.05f);
 }
 
 }  // namespace
