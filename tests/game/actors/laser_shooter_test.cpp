@@ -190,6 +190,34 @@ TEST_F(LaserShooterTest, ACutGuardsUpperHalfNeverFires) {
   EXPECT_FALSE(man->dead());
 }
 
+// The pieces fall where the guard stood, which is often on the hero's way to the door.
+TEST_F(LaserShooterTest, TheHeroWalksThroughACutGuardsPiecesAndOtherBodiesStillLandOnThem) {
+  floor();
+  guard(0);
+  LaserShooter* g = gun(4);
+  frames(1);
+  ASSERT_TRUE(g->shooted);
+  frames(secondsToFrames(2));  // both halves have landed on the floor
+  eng::GameObject* upper = upperOf("Enemy1");
+  ASSERT_TRUE(upper);
+
+  Man* man = hero(-2);
+  runPath({3});
+  man->Escape();
+  frames(secondsToFrames(3));
+  EXPECT_FALSE(man->dead());
+  EXPECT_NEAR(man->transform().position().x, 3, 0.1f) << "stuck behind the pieces";
+  EXPECT_LT(man->transform().position().y, 0.1f) << "through them, not over them";
+
+  // A crate still lands on them: only the hero passes through.
+  eng::Rigidbody* piece = upper->getComponentInChildren<eng::Rigidbody>();
+  ASSERT_TRUE(piece);
+  eng::Bounds top = piece->getComponentInChildren<eng::Collider>()->bounds();
+  eng::GameObject* box = crate("Box", {top.center.x, top.max().y + 1, 0}, {0.2f, 0.2f, 0.2f});
+  frames(secondsToFrames(1));
+  EXPECT_GT(box->transform().position().y, 0.15f) << "fell through the pieces to the floor";
+}
+
 TEST_F(LaserShooterTest, EveryHeroSkinIsCutIntoTwoCappedPieces) {
   floor();
   for (int i = 1; i <= 15; ++i) {
