@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/render_component.h"
 #include "engine/render/renderer.h"
@@ -28,6 +31,7 @@
 #include "game/actors/laser_shooter.h"
 #include "game/actors/lock.h"
 #include "game/actors/man.h"
+#include "game/actors/spinner.h"
 #include "game/actors/spring.h"
 #include "game/actors/thorn.h"
 #include "game/actors/water.h"
@@ -136,6 +140,17 @@ class ScreenShapesTest : public GameTest {
     return b;
   }
 
+  // The world positions of every mesh vertex drawn under `o`.
+  static std::vector<Vec3> drawnVertices(GameObject& o) {
+    std::vector<Vec3> out;
+    for (auto* r : o.getComponentsInChildren<eng::MeshRenderer>()) {
+      auto* f = r->getComponent<eng::MeshFilter>();
+      if (!r->enabled() || !f || !f->sharedMesh()) continue;
+      for (Vec3 v : f->sharedMesh()->vertices()) out.push_back(r->transform().transformPoint(v));
+    }
+    return out;
+  }
+
   // An object of the level screen prefab, by its path under the prefab's root.
   GameObject* levelUi(const std::string& path) {
     GameObject* ui = engine.find("UI");
@@ -237,6 +252,34 @@ TEST_F(ScreenShapesTest, EveryLevelShowsWhatItShowsAt9By16AtEveryShape) {
       for (GameObject* a : actors) {
         for (Vec3 p : cornersAndCentre(boundsUnder(*a)))
           EXPECT_TRUE(inView(p)) << a->name() << " cut at " << p.x << "," << p.y << "," << p.z;
+      }
+      // So is every hazard, as drawn: the player has to see what kills the hero. A spinner is
+      // held to the whole circle it sweeps.
+      std::vector<GameObject*> hazards;
+      for (auto* e : engine.findObjectsOfType<Enemy1>()) hazards.push_back(&e->gameObject());
+      for (auto* g : engine.findObjectsOfType<LaserShooter>())  // the gun sits in its turret
+        hazards.push_back(g->transform().parent() ? &g->transform().parent()->gameObject()
+                                                  : &g->gameObject());
+      for (auto* t : engine.findObjectsOfType<Thorn>()) hazards.push_back(&t->gameObject());
+      for (auto* s : engine.findObjectsOfType<Spring>()) hazards.push_back(&s->gameObject());
+      for (auto* w : engine.findObjectsOfType<Water>()) hazards.push_back(&w->gameObject());
+      // One line per hazard, naming the first point out of view.
+      auto expectInView = [&](GameObject& h, const std::vector<Vec3>& pts, const char* what) {
+        auto out = std::find_if(pts.begin(), pts.end(), [&](Vec3 p) { return !inView(p); });
+        EXPECT_TRUE(out == pts.end())
+            << pathOf(h) << what << out->x << "," << out->y << "," << out->z;
+      };
+      for (GameObject* h : hazards) expectInView(*h, drawnVertices(*h), " cut at ");
+      for (auto* r : engine.findObjectsOfType<CRotate>()) {
+        Vec3 hub = r->transform().position();
+        std::vector<Vec3> sweep;
+        for (Vec3 v : drawnVertices(r->gameObject())) {
+          float radius = std::hypot(v.x - hub.x, v.y - hub.y);
+          for (Vec3 p : {Vec3{hub.x - radius, hub.y, v.z}, Vec3{hub.x + radius, hub.y, v.z},
+                         Vec3{hub.x, hub.y - radius, v.z}, Vec3{hub.x, hub.y + radius, v.z}})
+            sweep.push_back(p);
+        }
+        expectInView(r->gameObject(), sweep, " sweeps out of view at ");
       }
       // Whatever showed at 9:16 still shows.
       for (const auto& [path, pts] : levelPoints()) {
