@@ -94,6 +94,15 @@ void Enemy1::drown() {
   if (isDead && drowned_) return;
   drowned_ = true;
   markDead(true);
+  // The living guard is held upright; the drowned one slumps forward and floats as it lands.
+  if (auto* body = getComponent<eng::Rigidbody>()) {
+    body->setConstraints(eng::RigidbodyConstraints::FreezePositionZ |
+                         eng::RigidbodyConstraints::FreezeRotationX |
+                         eng::RigidbodyConstraints::FreezeRotationY);
+    body->setAngularDrag(kLimpAngularDrag);
+    float facing = transform().forward().x >= 0 ? 1.0f : -1.0f;
+    body->setAngularVelocity({0, 0, -facing * kLimpTip});
+  }
 }
 
 void Enemy1::copySliceStateTo(eng::Component& copy) const {

@@ -24,6 +24,11 @@ class Velk_Laser2_Enemy;
 class Enemy1 : public HandDealIce, public slicer::SliceState {
  public:
   static constexpr double kLaserDissolveDelay = 0.5;
+  // A drowned guard tips at this many radians per second about z, slowed by this angular drag:
+  // it slumps about 70 degrees, not flat, so that it still hangs in the water of a wide pool,
+  // where the float force holds a body higher.
+  static constexpr float kLimpTip = 3.0f;
+  static constexpr float kLimpAngularDrag = 2.6f;
 
   float bulletSpeed = 30.0f;  // kept for data; nothing reads it
   eng::Ref<eng::GameObject> shootAnchor;
@@ -41,7 +46,7 @@ class Enemy1 : public HandDealIce, public slicer::SliceState {
   void toIce() override;
   void die(bool showBlood);
   // Killed by water: dead like die(true), but the body and its collider stay, so the
-  // remains float like any body in the pool.
+  // remains float like any body in the pool; they go limp and tip over.
   void drown();
 
   bool frozen() const { return frozen_; }

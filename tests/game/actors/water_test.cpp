@@ -140,6 +140,7 @@ TEST_F(WaterTest, TheHeroDrownsAtFirstTouchAndAGuardDiesAndFloats) {
   Man* man = hero(-1);
   man->transform().setPosition({-1, 2.3f, 0});
   eng::GameObject* guardObj = place("Level/Enemy1", {1, 3.5f, 0});
+  guardObj->transform().setEulerAngles({0, -90, 0});  // facing left
   Enemy1* guard = guardObj->getComponent<Enemy1>();
   guard->shooted = true;  // it would see the hero fall beside it
   eng::GameObject* spring = place("Level/Spring", {0, 0.5f, 0});
@@ -160,6 +161,12 @@ TEST_F(WaterTest, TheHeroDrownsAtFirstTouchAndAGuardDiesAndFloats) {
   EXPECT_GT(y, 2.0f);
   EXPECT_LT(y, 2.6f);
   EXPECT_NEAR(body->velocity().y, 0, 0.05f);
+  // Limp: tipped over face first, not standing upright in the water, and still.
+  eng::Vec3 up = guardObj->transform().up();
+  EXPECT_LT(up.y, 0.5f) << "more than 60 degrees off upright";
+  EXPECT_LT(up.x, 0) << "fell the way it faced";
+  EXPECT_NEAR(body->angularVelocity().z, 0, 0.05f);
+  EXPECT_NEAR(up.z, 0, 1e-3f) << "stays in the play plane";
 
   // Lifted out and dropped back, the remains float again without dying a second time.
   size_t buzzes = vibrator.durations().size();
