@@ -22,6 +22,7 @@
 #include "game/ui/dialog_controller.h"
 #include "game/ui/dialogs/dialog_win.h"
 #include "game/ui/message_manager.h"
+#include "game/ui/no_internet_tips.h"
 #include "sdk/analytics/game_analytics.h"
 
 eng::Ref<GameController> GameController::instance_;
@@ -207,6 +208,7 @@ void GameController::onSkipClick() {
   AdsManager* ads = AdsManager::Instance();
   if (ads && ads->isRewardVideoReady()) {
     ads->showRewardVideo(kSkipPlacement);
+  } else if (NoInternetTips::showIfOffline()) {
   } else if (NoAdsTips* tip = NoAdsTips::Instance()) {
     tip->show();
   } else {

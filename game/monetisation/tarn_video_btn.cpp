@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "game/monetisation/ads_manager.h"
 #include "game/monetisation/no_ads_tips.h"
+#include "game/ui/no_internet_tips.h"
 
 void TarnVideoBtn::describe(eng::Fields<TarnVideoBtn>& f) {
   f.field("videoFrom", &TarnVideoBtn::videoFrom);
@@ -22,6 +23,7 @@ void TarnVideoBtn::onClick() {
   AdsManager* ads = AdsManager::Instance();
   if (ads && ads->isRewardVideoReady()) {
     ads->showRewardVideo(videoFrom);
+  } else if (NoInternetTips::showIfOffline()) {
   } else if (NoAdsTips* tip = NoAdsTips::Instance()) {
     tip->show();
   }

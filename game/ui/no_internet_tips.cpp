@@ -1,6 +1,7 @@
 #include "game/ui/no_internet_tips.h"
 
 #include "engine/core/game_object.h"
+#include "engine/platform/network.h"
 
 eng::Ref<NoInternetTips> NoInternetTips::instance_;
 
@@ -15,4 +16,11 @@ void NoInternetTips::onDestroy() {
 
 void NoInternetTips::show() {
   if (eng::Animator* a = animator.get()) a->setTrigger("show");
+}
+
+bool NoInternetTips::showIfOffline() {
+  NoInternetTips* tip = Instance();
+  if (!tip || eng::Network::reachable()) return false;
+  tip->show();
+  return true;
 }

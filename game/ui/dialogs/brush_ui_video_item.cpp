@@ -6,6 +6,7 @@
 #include "game/monetisation/no_ads_tips.h"
 #include "game/ui/dialogs/dialog_unlock_man.h"
 #include "game/ui/message_manager.h"
+#include "game/ui/no_internet_tips.h"
 
 void BrushUiVideoItem::describe(eng::Fields<BrushUiVideoItem>& f) {
   f.field("select", &BrushUiVideoItem::select);
@@ -66,7 +67,8 @@ void BrushUiVideoItem::onClick() {
   } else if (status == STATUS_VIDEO) {
     AdsManager* ads = AdsManager::Instance();
     if (!ads || !ads->isRewardVideoReady()) {
-      if (NoAdsTips* tip = NoAdsTips::Instance()) tip->show();
+      if (!NoInternetTips::showIfOffline())
+        if (NoAdsTips* tip = NoAdsTips::Instance()) tip->show();
     } else {
       ads->showRewardVideo(videoPrefix + ID);
     }

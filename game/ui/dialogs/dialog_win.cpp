@@ -16,6 +16,7 @@
 #include "game/startup/analytics_imp.h"
 #include "game/ui/dialog_controller.h"
 #include "game/ui/dialogs/dialog_unlock_man.h"
+#include "game/ui/no_internet_tips.h"
 
 namespace {
 
@@ -187,6 +188,7 @@ void DialogWin::onRewardAds() {
   }
   AdsManager* ads = AdsManager::Instance();
   if (!ads || !ads->isRewardVideoReady()) {
+    if (NoInternetTips::showIfOffline()) return;
     if (NoAdsTips* tip = NoAdsTips::Instance()) tip->show();
     return;
   }
