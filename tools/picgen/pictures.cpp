@@ -330,6 +330,7 @@ std::vector<Picture> allPictures() {
   for (auto& p : screenPictures()) out.push_back(std::move(p));
   for (Picture& p : compliancePictures()) out.push_back(std::move(p));
   for (auto& p : hazardPictures()) out.push_back(std::move(p));
+  for (auto& p : titlePictures()) out.push_back(std::move(p));
   return out;
 }
 

@@ -23,6 +23,8 @@ std::vector<Picture> screenPictures();
 std::vector<Picture> compliancePictures();
 // The hazards' surfaces (water, ice, the laser turret).
 std::vector<Picture> hazardPictures();
+// Pictures with writing on them, per language (the title logo).
+std::vector<Picture> titlePictures();
 
 // Tileable value noise in 0..1 (period `cells` over the picture), for tests and the beam.
 float tileNoise(float u, float v, int cells, unsigned seed);
