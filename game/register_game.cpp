@@ -6,6 +6,7 @@
 #include "game/actors/coin.h"
 #include "game/actors/door.h"
 #include "game/actors/door_box.h"
+#include "game/actors/effects/blood_pool.h"
 #include "game/actors/effects/destroy_on_time.h"
 #include "game/actors/effects/layer_with_canvas.h"
 #include "game/actors/effects/sound_on_active.h"
@@ -151,6 +152,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<Velk_Laser2_Enemy>("Velk_Laser2_Enemy");
   registry.add<DestroyOnTime>("DestroyOnTime");
   registry.add<SoundOnActive>("SoundOnActive");
+  registry.add<BloodPool>("BloodPool");
   registry.add<DisableOnTime>("DisableOnTime");
   registry.add<CanvasLayerWithCanvas>("CanvasLayerWithCanvas");
   registry.add<SpriteLayerWithCanvas>("SpriteLayerWithCanvas");
