@@ -159,11 +159,13 @@ class Engine {
   };
   struct TypeCache {
     uint64_t generation = 0;
+    void* (*cast)(Component*) = nullptr;  // the component as this type, or null
     std::vector<TypeCacheEntry> entries;
   };
   template <class T>
   const std::vector<TypeCacheEntry>& typeCache() const {
     TypeCache& cache = typeCaches_[std::type_index(typeid(T))];
+    if (!cache.cast) cache.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
     if (cache.generation != componentGeneration_) {
       cache.entries.clear();
       for (auto& o : objects_)
@@ -179,6 +181,12 @@ class Engine {
            (includeInactive || o->activeInHierarchy_);
   }
   void componentsChanged() { ++componentGeneration_; }
+  // A new component spoils only the caches of the types it is: a stroke that adds pieces
+  // every drag must not make every camera lookup scan the scene.
+  void componentAdded(Component* c) {
+    for (auto& [type, cache] : typeCaches_)
+      if (cache.generation == componentGeneration_ && cache.cast(c)) cache.generation = 0;
+  }
 
   void eachModule(void (EngineModule::*hook)(Engine&));
   void eachActiveComponent(const std::function<void(Component&)>& fn);

@@ -74,7 +74,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
   Component* p = c.get();
   p->owner_ = this;
   components_.push_back(std::move(c));
-  engine_->componentsChanged();
+  engine_->componentAdded(p);
   if (activeInHierarchy_) {
     p->awakened_ = true;
     engine_->registerComponent(p);
