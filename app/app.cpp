@@ -212,8 +212,7 @@ int run(const Options& given) {
   }
 
   scheduleTouches(engine, script);
-  if (!o.record.empty())
-    if (auto* input = engine.module<eng::Input>()) input->setRecording(true);
+  if (!o.record.empty()) recordTouches(engine);
 
   // A replayed attempt ends with its first win or fail (the frame it happens in included).
   const bool stopAtOutcome = !o.script.empty();

@@ -13,10 +13,33 @@ class Window;
 
 namespace app {
 
-// Schedules the script's touches on the engine's input module, from layout to screen pixels.
+// Schedules the script's touches on the engine's input module. Each press is placed on the
+// screen in the frame it comes, as it would have landed at 9:16: on a UI element that would
+// have taken it there (a tool button on the bottom bar), at the same place in that element as
+// the element is laid out now; elsewhere (the level's touch surface, nothing) on the level's
+// 9:16 area as the camera fits it. Its drags and release follow the press's placement.
 void scheduleTouches(eng::Engine& engine, const TouchScript& script);
+// Starts recording: presses are put into the layout the same way back, by what they land on.
+void recordTouches(eng::Engine& engine);
 // What the input module recorded since recording began, in the layout's coordinates.
 TouchScript recordedTouches(eng::Engine& engine, double dt);
+
+// A press's placement: screen = offset + layout * scale.
+struct TouchPlacement {
+  eng::Vec2 offset;
+  eng::Vec2 scale{1, 1};
+  bool onUi = false;  // placed by a UI element's rectangle
+  eng::Vec2 place(eng::Vec2 layout) const {
+    return {offset.x + layout.x * scale.x, offset.y + layout.y * scale.y};
+  }
+  eng::Vec2 unplace(eng::Vec2 screen) const {
+    return {(screen.x - offset.x) / scale.x, (screen.y - offset.y) / scale.y};
+  }
+};
+// The placement of a press at `layout` in a script, and of a press made at `screen` pixels,
+// on the screen as it stands now.
+TouchPlacement touchPlacement(eng::Engine& engine, eng::Vec2 layout);
+TouchPlacement screenTouchPlacement(eng::Engine& engine, eng::Vec2 screen);
 
 // One step of `dt` per frame, shown in `window` (when given) and paced to the display, the
 // window kept 9:16. Stops at quit, after `frames` (< 0: no limit), or with `stopAtOutcome`

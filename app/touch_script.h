@@ -30,8 +30,8 @@ std::string formatTouchScript(const TouchScript& script);
 bool writeTouchScript(const std::string& file, const TouchScript& script, std::string* error);
 
 // Positions between the layout and a screen of `screen` pixels. The layout maps uniformly onto
-// the centred 9:16 part of the screen, where the level's design area shows at any shape, so
-// touches on the level replay at any shape; a tap on an edge-anchored bar replays only at 9:16.
+// the centred 9:16 part of the screen, where the level's design area shows at any shape.
+// Replays place UI taps by the element they land on instead (app/replay.h).
 eng::Vec2 layoutToScreen(eng::Vec2 p, eng::Vec2 screen);
 eng::Vec2 screenToLayout(eng::Vec2 p, eng::Vec2 screen);
 

@@ -45,7 +45,14 @@ void Input::deliver(const PointerEvent& e) {
   pointerPosition_ = e.position;
   events_.push_back(e);
   frameEvents_.push_back({InputEvent::Kind::Pointer, e, {}});
-  if (recording_) recorded_.push_back({frame_, ScheduledInput::Kind::Pointer, e});
+  if (recording_) {
+    ScheduledInput s{frame_, ScheduledInput::Kind::Pointer, e};
+    if (recordPlacer_) {
+      s.pointer.position = recordPlacer_(e);
+      s.layout = true;
+    }
+    recorded_.push_back(std::move(s));
+  }
 }
 
 void Input::deliverText(TextEvent e) {
@@ -86,6 +93,8 @@ void Input::processInput(Engine& engine) {
       pressBack();
     else if (s.kind == ScheduledInput::Kind::Text)
       deliverText({TextEvent::Type::Text, s.text});
+    else if (s.layout && placer_)
+      deliver({s.pointer.type, s.pointer.pointerId, placer_(s.pointer)});
     else
       deliver(s.pointer);
   }

@@ -10,6 +10,7 @@
 // order its events happened in, pointer and text alike, so text typed before a tap reaches
 // the field that had focus when it was typed. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,8 @@ struct ScheduledInput {
   enum class Kind : uint8_t { Pointer, BackKey, Text } kind = Kind::Pointer;
   PointerEvent pointer;
   std::string text = {};  // Text: committed as typed text, for the focused text field
+  // The position is in a script's layout, put on the screen by the placer when delivered.
+  bool layout = false;
 };
 
 class Input : public EngineModule {
@@ -118,9 +121,17 @@ class Input : public EngineModule {
   void schedule(const ScheduledInput& entry);
   void schedule(const std::vector<ScheduledInput>& entries);
   size_t scheduledPending() const { return scheduled_.size() - nextScheduled_; }
+  // Puts scheduled positions given in a layout (ScheduledInput::layout) on the screen in the
+  // frame they are delivered, when what is on the screen then is known. Without one they are
+  // used as they are.
+  using Placer = std::function<Vec2(const PointerEvent&)>;
+  void setPlacer(Placer placer) { placer_ = std::move(placer); }
 
   // --- Recording: every pointer event and back key of each frame, as script entries ---
   void setRecording(bool on) { recording_ = on; }
+  // Puts recorded positions into a script's layout as they are recorded, while what is on the
+  // screen is known (they are then marked ScheduledInput::layout).
+  void setRecordPlacer(Placer placer) { recordPlacer_ = std::move(placer); }
   const std::vector<ScheduledInput>& recorded() const { return recorded_; }
 
   // A touch script: one entry per line, "FRAME press|move|release X Y [POINTER]" or
@@ -167,6 +178,8 @@ class Input : public EngineModule {
   bool injectedBack_ = false;
   std::vector<ScheduledInput> scheduled_;
   size_t nextScheduled_ = 0;
+  Placer placer_;
+  Placer recordPlacer_;
   bool recording_ = false;
   std::vector<ScheduledInput> recorded_;
   int64_t frame_ = 0;

@@ -45,6 +45,8 @@ class Camera : public Component {
 
   // Width / height of the area the view is fitted to: the screen above bottomInset.
   float aspect() const;
+  // The bottomInset in use: 0 to 0.9.
+  float inset() const;
   Vec2 pixelSize() const;
   // The vertical field of view in degrees after fitting to the screen.
   float fittedFieldOfView() const;
@@ -65,7 +67,6 @@ class Camera : public Component {
  private:
   // tan of half the fitted vertical view.
   float tanHalfHeight() const;
-  float inset() const;
 };
 
 // A directional light for the "lit" shader; the first enabled one lights the scene. It

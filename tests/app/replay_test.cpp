@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/data/util.h"
 #include "tests/support/game_process.h"
 
 namespace {
@@ -172,6 +173,48 @@ TEST_F(Replay, TheFirstLevelsSolutionWinsInTheSameFrameAtEveryShape) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, reference.out);
   }
+}
+
+// Level34 (index 30) taps the ice and move buttons of the tool bar, which keeps to the
+// screen's bottom edge: its taps land on the buttons at every shape, so it wins in the same
+// frame as at 9:16.
+std::string level34(const std::string& script) {
+  return "--scene Level34 --pref current_level=30 --pref handScaleUnlocked=1 --pref "
+         "handIceUnlocked=1 --pref handDrawUnlocked=1 --pref LastPromotionShowTime=" +
+         std::to_string(Util::GetCurrentTimeInDays()) + " --script " + script;
+}
+const std::string kLevel34Solution = BEAMHAND_ASSETS "/solutions/Level34.json";
+
+TEST_F(Replay, ToolButtonTapsReplayAtEveryShape) {
+  GameRun reference = game("--headless " + level34(kLevel34Solution), "ref");
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  ASSERT_NE(reference.out.find(" outcome=win "), std::string::npos) << reference.out;
+  for (const char* size : {"1080x2400", "1536x2048"}) {
+    SCOPED_TRACE(size);
+    GameRun r =
+        game("--headless --size " + std::string(size) + " " + level34(kLevel34Solution), size);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, reference.out);
+  }
+}
+
+// Recorded in a 20:9 window, the tool button taps are written where the buttons are at 9:16.
+TEST_F(Replay, ToolButtonTapsAreRecordedWhereTheButtonsAreAt9By16) {
+  fs::path recorded = dir / "recorded.json";
+  GameRun window = game("--size 540x1200 --frames 900 " + level34(kLevel34Solution) + " --record " +
+                            recorded.string(),
+                        "win", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(window.status, 0) << window.err;
+  ASSERT_NE(window.out.find(" outcome=win "), std::string::npos) << window.out;
+  std::ifstream in(recorded);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("{\"frame\": 30, \"type\": \"press\", \"x\": 650, \"y\": 140}"),
+            std::string::npos)
+      << ss.str();
+  GameRun replay = game("--headless --frames 900 " + level34(recorded.string()), "replay");
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, window.out);
 }
 
 // A recording made in a 20:9 window holds layout positions: it replays at 9:16 to the same win.

@@ -49,10 +49,12 @@ bool inReach(eng::RectTransform& bar, eng::Vec2 p) {
   return false;
 }
 
-PressInfo locate(eng::Engine& engine, int64_t frame, eng::Vec2 screenPos) {
+PressInfo locate(eng::Engine& engine, int64_t frame, eng::Vec2 layoutPos) {
   PressInfo p;
   p.frame = frame;
-  p.at = app::screenToLayout(screenPos, eng::screenSize(engine));
+  p.at = layoutPos;
+  // Where the replay will put it: the same placement, on the screen as it stands now.
+  const eng::Vec2 screenPos = app::touchPlacement(engine, layoutPos).place(layoutPos);
   for (auto* rt : engine.findObjectsOfType<eng::RectTransform>()) {
     const std::string& name = rt->gameObject().name();
     if (p.zone.empty() && isReservedZone(name) && inReach(*rt, screenPos)) p.zone = name;
@@ -128,6 +130,8 @@ json play(const Attempt& attempt) {
   app::Modules modules;
   app::Options o;
   o.headless = true;
+  o.width = attempt.width;
+  o.height = attempt.height;
   if (attempt.tile) o.screenshot = (attempt.dir / "unused.png").string();  // GL, frames kept
   if (!app::installModules(engine, attempt.assets, o, modules)) {
     out["error"] = "the engine's modules could not be installed";
@@ -138,12 +142,11 @@ json play(const Attempt& attempt) {
     return out;
   }
   app::scheduleTouches(engine, attempt.script);
-  const eng::Vec2 screen = eng::screenSize(engine);
-  std::map<int64_t, std::vector<eng::Vec2>> pressesAt;  // screen positions by frame
+  std::map<int64_t, std::vector<eng::Vec2>> pressesAt;  // layout positions by frame
   for (const auto& e : attempt.script.entries)
     if (e.kind == eng::ScheduledInput::Kind::Pointer &&
         e.pointer.type == eng::PointerEvent::Type::Press)
-      pressesAt[e.frame].push_back(app::layoutToScreen(e.pointer.position, screen));
+      pressesAt[e.frame].push_back(e.pointer.position);
 
   auto* input = engine.module<eng::Input>();
   const eng::Ticks dt = eng::secondsToTicks(attempt.script.dt);

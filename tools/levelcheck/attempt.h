@@ -18,6 +18,8 @@ struct Attempt {
   std::vector<std::string> prefs;
   app::TouchScript script;
   int frames = 3600;
+  // The virtual screen in pixels; 0 x 0: the default 1080 x 1920.
+  int width = 0, height = 0;
   // Taps the lock that is `tapLock`-th in the scene (creation order) at `tapFrame`, wherever
   // it is on screen by then; -1: no tap.
   int tapLock = -1;
@@ -39,7 +41,7 @@ bool readTile(const std::filesystem::path& dir, Tile& out);
 // Where a scripted press landed, read from the screen as it stood just before it.
 struct PressInfo {
   int64_t frame = 0;
-  eng::Vec2 at;
+  eng::Vec2 at;      // in the script's layout
   std::string zone;  // the bar or strip it lies under; empty when in the play area
   bool onButton = false;
 };

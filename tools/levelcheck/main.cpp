@@ -12,7 +12,10 @@
 // Levels of the order and the extra levels are held to all four; bonus scenes ("Bonus...")
 // and recorded-video scenes ("ForVideo...", where a win means the scene asked for the next)
 // to 1 and 3. Limits are frames, never wall-clock time.
-//   levelcheck [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [--sheet FILE] [SCENE...]
+// --size WxH plays on a screen of that shape (default 1080x1920): touches land as they would
+// have at 9:16, on the level's 9:16 area or on the button they pressed there.
+//   levelcheck [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [--size WxH]
+//              [--sheet FILE] [SCENE...]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "engine/platform/guarded_read.h"
 #include "game/level_play/hand_manager.h"
 #include "game/startup/remote_config.h"
@@ -206,8 +210,8 @@ bool usable(const AttemptResult& r) {
 
 int usage(const char* argv0) {
   std::fprintf(stderr,
-               "usage: %s [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [--sheet FILE] "
-               "[SCENE...]\n",
+               "usage: %s [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [--size WxH] "
+               "[--sheet FILE] [SCENE...]\n",
                argv0);
   return 2;
 }
@@ -220,12 +224,21 @@ int main(int argc, char** argv) {
   int jobs = 2;
   std::vector<int> tapFrames = kTapFrames;
   std::string sheet;  // draw a contact sheet instead of checking
+  int width = 0, height = 0;
   std::vector<std::string> scenes;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--assets" || a == "--frames" || a == "--jobs" || a == "--taps" || a == "--sheet") &&
+    if ((a == "--assets" || a == "--frames" || a == "--jobs" || a == "--taps" || a == "--sheet" ||
+         a == "--size") &&
         i + 1 < argc) {
       std::string v = argv[++i];
+      if (a == "--size") {
+        std::string error;
+        if (!app::parseSize(v, width, height, &error)) {
+          std::fprintf(stderr, "levelcheck: --size: %s\n", error.c_str());
+          return 2;
+        }
+      }
       if (a == "--assets") assets = v;
       if (a == "--frames") frames = std::atoi(v.c_str());
       if (a == "--jobs") jobs = std::atoi(v.c_str());
@@ -319,6 +332,8 @@ int main(int argc, char** argv) {
     l.base.assets = assets;
     l.base.prefs = prefsFor(orderIndex(scene));
     l.base.frames = frames;
+    l.base.width = width;
+    l.base.height = height;
     if (!fs::exists(assets / "scenes" / (scene + ".json")))
       l.problems.push_back("rule 1: no scene " + (assets / "scenes" / (scene + ".json")).string());
     if (l.kind == Kind::Unlisted)

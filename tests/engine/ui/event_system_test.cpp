@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/touch_surface.h"
+#include "engine/ui/ui_tree.h"
 #include "tests/engine/ui/ui_test_helpers.h"
 
 using namespace eng;
@@ -162,6 +163,44 @@ TEST(UiRaycast, DialogBlockerStopsTouchesBeneathIt) {
   s.w.frame();
   s.w.tap(kElsewhere);
   EXPECT_EQ(s.surfaceLog, (std::vector<std::string>{"down", "up"}));
+}
+
+// A touch made at one screen shape finds the element that took it there on the screen of
+// now, and a touch made now finds its element's rectangle at the other shape.
+TEST(UiRaycast, ATouchAtOneShapeFindsItsElementAtAnother) {
+  Scene s;
+  Image* tool = s.w.element<Image>(s.canvas, "Tool", {0.5f, 0}, {0.5f, 0}, {-100, 40}, {100, 240});
+  s.w.setScreen({1080, 2400});
+  s.w.frame();
+  const Vec2 at9By16{1080, 1920};
+  struct Case {
+    Vec2 p;
+    Graphic* graphic;
+    Rect there, here;
+  } cases[] = {
+      {kOnButton, s.buttonImage, {780, 1720, 200, 100}, {780, 2200, 200, 100}},
+      {{540, 140}, tool, {440, 40, 200, 200}, {440, 40, 200, 200}},
+      {kElsewhere, s.surface, {0, 0, 1080, 1920}, {0, 0, 1080, 2400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.graphic->gameObject().name());
+    auto t = uiTouchTargetAt(s.w.engine, c.p, at9By16);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->graphic, c.graphic);
+    uitest::expectRect(t->there, c.there.x, c.there.y, c.there.width, c.there.height);
+    uitest::expectRect(t->here, c.here.x, c.here.y, c.here.width, c.here.height);
+    // Back: the same place in the element now finds the element and the same rectangles.
+    Vec2 now{c.here.x + (c.p.x - c.there.x) * c.here.width / c.there.width,
+             c.here.y + (c.p.y - c.there.y) * c.here.height / c.there.height};
+    auto back = uiTouchTargetNow(s.w.engine, now, at9By16);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->graphic, c.graphic);
+    uitest::expectRect(back->there, c.there.x, c.there.y, c.there.width, c.there.height);
+  }
+  // What would take no touch at the other shape is not found.
+  s.surface->gameObject().setActive(false);
+  EXPECT_FALSE(uiTouchTargetAt(s.w.engine, kElsewhere, at9By16));
+  EXPECT_FALSE(uiTouchTargetNow(s.w.engine, kElsewhere, at9By16));
 }
 
 TEST(UiEvents, PressCapturesDragsAndReleaseWhereverThePointerGoes) {

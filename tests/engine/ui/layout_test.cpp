@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/ui/image.h"
+#include "engine/ui/ui_tree.h"
 #include "tests/engine/ui/ui_test_helpers.h"
 
 using namespace eng;
@@ -45,11 +46,18 @@ TEST(RectLayout, AnchorsAndOffsetsResolveToPixelsAtEachScreenSize) {
   child.setAnchoredPosition({0, 40});
   child.setSizeDelta({300, 80});
 
-  // The same objects follow each screen size at the next frame, as after a window resize.
+  // The same objects follow each screen size at the next frame, as after a window resize; and
+  // each rectangle is known from the anchors alone before the screen has that size.
   for (const Expected& e : cases) {
     SCOPED_TRACE(testing::Message() << e.screen.x << "x" << e.screen.y);
+    std::vector<Rect> predicted;
+    for (RectTransform* rt : {&panel->rectTransform(), &corner, &child})
+      predicted.push_back(screenRectAt(*rt, e.screen).value_or(Rect{}));
     w.setScreen(e.screen);
     w.frame();
+    expectRect(predicted[0], e.panel.x, e.panel.y, e.panel.width, e.panel.height);
+    expectRect(predicted[1], e.corner.x, e.corner.y, e.corner.width, e.corner.height);
+    expectRect(predicted[2], e.child.x, e.child.y, e.child.width, e.child.height);
     expectRect(panel->rectTransform().worldRect(), e.panel.x, e.panel.y, e.panel.width,
                e.panel.height);
     expectRect(corner.worldRect(), e.corner.x, e.corner.y, e.corner.width, e.corner.height);
@@ -185,6 +193,30 @@ TEST(RectLayout, NestedCanvasLaysOutAsAnElement) {
   EXPECT_EQ(nested->sortingOrder(), 4);
   EXPECT_FLOAT_EQ(nested->scaleFactor(), 0.5f);
   expectRect(piece->rectTransform().worldRect(), 245, 455, 50, 50);
+}
+
+// Predictions hold through a nested canvas and a scaled element (a pressed button's tween).
+TEST(RectLayout, PredictedRectanglesKeepNestedCanvasesAndScales) {
+  UiWorld w({540, 960});
+  GameObject* root = w.canvas("Root");
+  Image* piece = w.element<Image>(root, "Piece", {0.5f, 0}, {0.5f, 0}, {-50, 100}, {50, 200});
+  piece->gameObject().addComponent<Canvas>();
+  Image* knob = w.element<Image>(&piece->gameObject(), "Knob", {1, 1}, {1, 1}, {-40, -40}, {0, 0});
+  knob->gameObject().transform().setLocalScale({0.5f, 0.5f, 1});
+  w.frame();
+  for (Vec2 screen : {Vec2{1080, 2400}, Vec2{1536, 2048}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    Rect p = screenRectAt(piece->rectTransform(), screen).value_or(Rect{});
+    Rect k = screenRectAt(knob->rectTransform(), screen).value_or(Rect{});
+    w.setScreen(screen);
+    w.frame();
+    Rect pn = piece->rectTransform().worldRect(), kn = knob->rectTransform().worldRect();
+    expectRect(p, pn.x, pn.y, pn.width, pn.height);
+    expectRect(k, kn.x, kn.y, kn.width, kn.height);
+  }
+  // Outside any canvas there is nothing to predict.
+  GameObject* loose = w.engine.createObject("Loose");
+  EXPECT_FALSE(screenRectAt(RectTransform::ensure(*loose), {1080, 1920}));
 }
 
 }  // namespace

@@ -210,6 +210,11 @@ TEST_F(BrokenLevels, AMalformedTimingFlagAndAMissingSceneAreNamed) {
   EXPECT_EQ(c.status, 1) << c.out;
   EXPECT_TRUE(hasLine(c.out, "Level3 FAIL ", "field 'timing': value \"yes\"")) << c.out;
   EXPECT_TRUE(hasLine(c.out, "Level9 FAIL ", "rule 1: no scene")) << c.out;
+  // A screen size that is no size stops the run before anything is played.
+  Check size = levelcheck("--assets " + dir_.string() + " --size 1080by2400 Level3");
+  EXPECT_EQ(size.status, 2) << size.out;
+  EXPECT_NE(size.out.find("--size: "), std::string::npos) << size.out;
+  EXPECT_NE(size.out.find("1080by2400"), std::string::npos) << size.out;
 }
 
 }  // namespace
