@@ -17,9 +17,17 @@ void Dialog::describe(eng::Fields<Dialog>& f) {
 
 void Dialog::awake() {
   if (!anim) anim.reset(getComponent<eng::Animator>());
+  // A dialog opened mid-frame would draw its template's figures for one frame: its
+  // first-frame hook fills it in at the next frame's start, so it is drawn from then on.
+  if (eng::Canvas* c = layer(); c && c->enabled()) {
+    c->setEnabled(false);
+    hiddenUntilStart_ = true;
+  }
 }
 
 void Dialog::start() {
+  if (eng::Canvas* c = layer(); c && hiddenUntilStart_) c->setEnabled(true);
+  hiddenUntilStart_ = false;
   onDialogCompleteClosed.add(this, &Dialog::OnDialogCompleteClosed);
 }
 

@@ -55,6 +55,7 @@ class Dialog : public eng::Component {
   bool showedAnim = false;
 
  private:
+  bool hiddenUntilStart_ = false;
   bool closing_ = false;
   eng::TimerHandle hideTimer_;
 };

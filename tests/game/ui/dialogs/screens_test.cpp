@@ -130,6 +130,23 @@ TEST_F(SettingTest, TheRowsAreTheStoredSwitchesAndTheLanguageButtonNamesTheLangu
   EXPECT_FALSE(dialogs()->IsDialogShowing());
 }
 
+// A dialog opened between frames (as a timer or a tap opens it) is drawn only once its
+// first-frame hook has filled in its own figures; one shown again from the stack at once.
+TEST_F(SettingTest, ADialogIsDrawnFromItsFirstFrameWithItsOwnFigures) {
+  auto* s = open<DialogSetting>(DialogType::setting);
+  ASSERT_TRUE(s && s->layer());
+  EXPECT_FALSE(s->layer()->enabled()) << "would show the template's version line";
+  frames(1);
+  EXPECT_TRUE(s->layer()->enabled());
+  EXPECT_EQ(s->versionTxt->text(), "版本号：" + eng::AppInfo(engine.settings()).version());
+  dialogs()->ShowDialog(DialogType::shop, DialogShow::STACK, "");
+  frames(1);
+  EXPECT_FALSE(s->gameObject().activeSelf());
+  dialogs()->CloseCurrentDialog();
+  EXPECT_TRUE(s->gameObject().activeSelf());
+  EXPECT_TRUE(s->layer()->enabled()) << "shown again as it was";
+}
+
 TEST_F(SettingTest, AnOpenButtonAtItsDefaultsReplacesTheCurrentDialogWithAnEmptyFrom) {
   eng::GameObject* go = engine.createObject("Open");
   go->addComponent<eng::Button>();
