@@ -26,7 +26,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/actors/laser_shooter.h"
+#include "game/data/pref_manager.h"
 #include "game/level_play/game_controller.h"
 #include "game/localization/localization_manager.h"
 #include "game/monetisation/no_ads_tips.h"
@@ -176,6 +178,33 @@ TEST_F(PlacedTest, VideoButtonSpinnersTurnWhileTheGameIsPaused) {
   const float degrees = 2 * std::acos(std::min(1.0f, std::fabs(turned.w))) * eng::kRad2Deg;
   EXPECT_NEAR(degrees, 90, 3);
   engine.time().setTimeScale(1);
+}
+
+// The top bar's coin counter keeps any balance (a plain integer) on one line inside its box,
+// and short balances at full size.
+TEST_F(PlacedTest, TheCoinCounterFitsAnyBalanceInItsBox) {
+  enter("Level1");
+  eng::GameObject* amount = find("Canvas/Top/Coins/Amount");
+  ASSERT_TRUE(amount);
+  auto* text = amount->getComponent<eng::Text>();
+  ASSERT_TRUE(text);
+  const struct {
+    int coins;
+    bool fullSize;
+  } cases[] = {{0, true}, {999, true}, {123456, false}, {2147483647, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.coins);
+    PrefManager::setcoin(c.coins);
+    frames(1);
+    ASSERT_EQ(text->text(), std::to_string(c.coins));
+    const eng::TextLayout& layout = text->layout();
+    EXPECT_EQ(layout.lines.size(), 1u);
+    EXPECT_LE(layout.width, text->rectTransform().rect().width + 0.5f);
+    if (c.fullSize) {
+      EXPECT_EQ(layout.fontSize, 52);
+    }
+    EXPECT_GE(layout.fontSize, 16);
+  }
 }
 
 // The start screens' title is the logo picture of the player's language, at its own size.
