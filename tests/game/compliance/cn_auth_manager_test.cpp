@@ -11,9 +11,11 @@
 #include "engine/assets/instantiate.h"
 #include "engine/core/log.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/input.h"
 #include "engine/platform/network.h"
 #include "engine/platform/system.h"
 #include "engine/platform/web_module.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -374,6 +376,30 @@ TEST_F(GateTest, TheBadgeShowsItsFaceAndThePassWaitsForItsWindowToClose) {
   gate->closeCadpaWindow();
   frames(2);
   EXPECT_EQ(passed, 1);
+}
+
+// The age badge must stay readable while a gate window waits for the player: a tap on it opens
+// the explanation over the consent and verification windows, not their dimming blockers.
+TEST_F(GateTest, TheBadgeOpensItsExplanationOverEveryGateWindow) {
+  engine.addModule(std::make_unique<eng::Input>());
+  eng::EventSystem& events = eng::EventSystem::install(engine);
+  auto tapBadge = [&] {
+    eng::Vec2 p{105, 1920 - 125};  // the badge's middle: 30 px in, 150x190, from the top left
+    events.queuePress(p);
+    frames(1);
+    events.queueRelease(p);
+    frames(1);
+  };
+  begin(true);
+  frames(2);
+  ASSERT_TRUE(shown(gate->privaceWindow));
+  tapBadge();
+  EXPECT_TRUE(gate->isCadapWindowOpen()) << "over the consent window";
+  gate->closeCadpaWindow();
+  gate->tongyi();
+  ASSERT_TRUE(paceUntil([&] { return shown(gate->authObj); }));
+  tapBadge();
+  EXPECT_TRUE(gate->isCadapWindowOpen()) << "over the verification window";
 }
 
 TEST_F(GateTest, NeitherTheNameNorTheNumberReachesALogOrAFile) {
