@@ -293,6 +293,20 @@ TEST_F(ScreenShapesTest, EveryLevelShowsWhatItShowsAt9By16AtEveryShape) {
   }
 }
 
+// A turret whose muzzle has passed its blocker, or a guard that sees the hero from the start,
+// fires before the player's first touch (frame 30 of every solution) and spoils the level.
+TEST_F(ScreenShapesTest, NoHazardFiresBeforeThePlayerCanAct) {
+  for (const std::string& level : shippedLevels()) {
+    SCOPED_TRACE(level);
+    enter(level, kReference);
+    frames(26);
+    for (auto* g : engine.findObjectsOfType<LaserShooter>())
+      EXPECT_FALSE(g->shooted) << pathOf(g->gameObject()) << " fired";
+    for (auto* e : engine.findObjectsOfType<Enemy1>())
+      EXPECT_FALSE(e->shooted) << pathOf(e->gameObject()) << " fired";
+  }
+}
+
 TEST_F(ScreenShapesTest, TheLevelScreenStaysOnScreenAndOffTheBarsAtEveryShape) {
   enter("Level1", kReference);
   auto reference = elements(nullptr);
