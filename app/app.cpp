@@ -24,6 +24,7 @@
 #include "engine/platform/stored_settings.h"
 #include "engine/platform/system.h"
 #include "engine/render/screen.h"
+#include "game/level_play/game_controller.h"
 #include "game/ui/cache_clear.h"
 
 namespace app {
@@ -197,6 +198,7 @@ int run(const Options& given) {
   Modules modules;
   if (!installModules(engine, assets, o, modules)) return 2;
 
+  if (o.hint) GameController::showHintObj = true;
   if (!engine.scenes().loadSceneNow(o.scene)) {
     printResult(engine, 0);
     return 2;

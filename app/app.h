@@ -23,6 +23,7 @@ struct Options {
   // (a 540 x 960 window, a 1080 x 1920 virtual screen).
   int width = 0, height = 0;
   std::string dialog;  // a dialog kind opened over the starting scene
+  bool hint = false;   // the first level starts with its replay hint shown
   // "yyyy-MM-ddTHH:mm": the local clock (UTC+8) stands still at this reading (tests of the
   // date and hour rules); empty: the system's clock.
   std::string clock;

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"pref", "remote", "level"}));
   cli.add_option("--dialog", o.dialog,
                  "Open a dialog kind (as DialogType names it) over the start");
+  cli.add_flag("--hint", o.hint,
+               "Start the level with its hint shown, as a replay from the fail screen does");
   cli.add_option("--clock", o.clock,
                  "Stop the local clock (UTC+8) at yyyy-MM-ddTHH:mm, for the date rules");
   cli.add_flag("--paced", o.paced, "Headless: step frames no faster than the wall clock");

@@ -35,6 +35,7 @@
 #include "game/level_play/game_controller_for_video.h"
 #include "game/level_play/game_controller_for_video_shoot.h"
 #include "game/level_play/hand_btn_status.h"
+#include "game/level_play/hint_gesture.h"
 #include "game/level_play/scene_anim_cover_manager.h"
 #include "game/level_play/splash.h"
 #include "game/localization/button_language.h"
@@ -146,6 +147,7 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<GameControllerForVideo>("GameControllerForVideo");
   registry.add<GameControllerForVideoShoot>("GameControllerForVideoShoot");
   registry.add<GuideHelp>("GuideHelp");
+  registry.add<HintGesture>("HintGesture");
   registry.add<Velk_Laser_new1>("Velk_Laser_new1");
   registry.add<Velk_Laser_gameLaser>("Velk_Laser_gameLaser");
   registry.add<Velk_Laser2_new>("Velk_Laser2_new");

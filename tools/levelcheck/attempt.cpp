@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/guarded_read.h"
 #include "engine/platform/input.h"
 #include "engine/platform/settings.h"
@@ -23,10 +24,14 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/actors/lock.h"
 #include "game/data/pref_manager.h"
+#include "game/level_play/game_controller.h"
+#include "game/level_play/hand_manager.h"
+#include "game/level_play/hint_gesture.h"
 
 namespace levelcheck {
 namespace fs = std::filesystem;
@@ -101,6 +106,45 @@ bool writeTile(eng::Engine&, app::Modules& modules, const Attempt& attempt) {
   return true;
 }
 
+// The play-plane points under a gesture's layout positions, as the level's camera sees them.
+std::vector<eng::Vec3> onPlayPlane(eng::Engine& engine, const std::vector<eng::Vec2>& layout) {
+  std::vector<eng::Vec3> out;
+  eng::Camera* cam = eng::Camera::main(engine);
+  if (!cam) return out;
+  if (layout.empty()) return out;
+  // Placed as the replay places them: by the press, which its drags follow.
+  const app::TouchPlacement placement = app::touchPlacement(engine, layout.front());
+  for (eng::Vec2 p : layout) {
+    eng::Ray ray = cam->screenPointToRay(placement.place(p));
+    if (std::fabs(ray.direction.z) < 1e-6f) continue;
+    out.push_back(rounded(ray.origin + ray.direction * (-ray.origin.z / ray.direction.z)));
+  }
+  return out;
+}
+
+eng::GameObject* hintObject() {
+  GameController* gc = GameController::Instance();
+  return gc ? gc->hintObj.get() : nullptr;
+}
+
+json sceneHint(eng::GameObject& hint) {
+  json out;
+  if (auto* g = hint.getComponent<HintGesture>()) {
+    HintShape h;
+    for (const auto& e : describeEnum(HintGesture::Gesture{}))
+      if (e.value == g->gesture) h.gesture = e.name;
+    h.tool = HandManager::handTypeName(g->tool);
+    h.points = g->points;
+    out = hintToJson(h);
+  }
+  std::string touchable;
+  if (!hint.getComponentsInChildren<eng::Collider>(true).empty())
+    touchable = "a collider";
+  else if (!hint.getComponentsInChildren<eng::Graphic>(true).empty())
+    touchable = "a UI graphic";
+  return {{"shape", out}, {"touchable", touchable}};
+}
+
 // The child's whole run; returns what the parent reads back.
 json play(const Attempt& attempt) {
   json out;
@@ -137,16 +181,20 @@ json play(const Attempt& attempt) {
     out["error"] = "the engine's modules could not be installed";
     return out;
   }
+  GameController::showHintObj = attempt.showHint;
   if (!engine.scenes().loadSceneNow(attempt.scene)) {
     out["error"] = "scene " + attempt.scene + " does not load";
     return out;
   }
   app::scheduleTouches(engine, attempt.script);
-  std::map<int64_t, std::vector<eng::Vec2>> pressesAt;  // layout positions by frame
-  for (const auto& e : attempt.script.entries)
+  std::map<int64_t, std::vector<size_t>> pressesAt;  // script entries by frame
+  for (size_t i = 0; i < attempt.script.entries.size(); ++i) {
+    const auto& e = attempt.script.entries[i];
     if (e.kind == eng::ScheduledInput::Kind::Pointer &&
         e.pointer.type == eng::PointerEvent::Type::Press)
-      pressesAt[e.frame].push_back(e.pointer.position);
+      pressesAt[e.frame].push_back(i);
+  }
+  int64_t firstPlayPress = -1;  // the frame of the first press on the play area
 
   auto* input = engine.module<eng::Input>();
   const eng::Ticks dt = eng::secondsToTicks(attempt.script.dt);
@@ -156,8 +204,19 @@ json play(const Attempt& attempt) {
   while (n < attempt.frames && !engine.runReport().stop) {
     const int64_t next = engine.time().frameCount() + 1;
     if (auto it = pressesAt.find(next); it != pressesAt.end())
-      for (eng::Vec2 at : it->second) {
-        PressInfo p = locate(engine, next, at);
+      for (size_t entry : it->second) {
+        PressInfo p = locate(engine, next, attempt.script.entries[entry].pointer.position);
+        if (p.zone.empty() && firstPlayPress < 0) {
+          firstPlayPress = next;
+          const ScriptGesture g = gestureAt(attempt.script, entry);
+          HintShape want;
+          want.gesture = g.kind;
+          const GameController* gc = GameController::Instance();
+          want.tool =
+              HandManager::handTypeName(gc ? gc->currentHandType : HandManager::HandType::MOVE);
+          want.points = simplifyPath(onPlayPlane(engine, g.layout), 0.05f);
+          out["wantedHint"] = hintToJson(want);
+        }
         presses.push_back({{"frame", p.frame},
                            {"x", p.at.x},
                            {"y", p.at.y},
@@ -180,7 +239,15 @@ json play(const Attempt& attempt) {
     if (attempt.tile && n + 1 == attempt.frames) label(engine, attempt.label);
     engine.step(dt);
     ++n;
-    if (n == 1) out["locksAtStart"] = lockCount(engine);
+    if (n == 1) {
+      out["locksAtStart"] = lockCount(engine);
+      if (eng::GameObject* h = hintObject()) {
+        out["hint"] = sceneHint(*h);
+        out["hintShownAtStart"] = h->activeSelf();
+      }
+    }
+    if (next == firstPlayPress)
+      if (eng::GameObject* h = hintObject()) out["hintShownAfterPress"] = h->activeSelf();
     if (locksBeforeTap >= 0 && next == attempt.tapFrame + 3)
       out["tapRemovedLock"] = lockCount(engine) < locksBeforeTap;
     if (engine.runReport().outcome != "none") break;
@@ -241,6 +308,14 @@ AttemptResult finish(const Attempt& attempt, int status) {
   r.contentErrors = j.value("contentErrors", 0);
   r.locksAtStart = j.value("locksAtStart", 0);
   r.tapRemovedLock = j.value("tapRemovedLock", false);
+  if (j.contains("wantedHint")) r.wantedHint = hintFromJson(j["wantedHint"]);
+  if (j.contains("hint")) {
+    r.hasHintObj = true;
+    r.sceneHint = hintFromJson(j["hint"].value("shape", json()));
+    r.hintTouchable = j["hint"].value("touchable", "");
+  }
+  r.hintShownAtStart = j.value("hintShownAtStart", false);
+  r.hintShownAfterPress = j.value("hintShownAfterPress", false);
   for (const auto& p : j.value("presses", json::array())) {
     PressInfo i;
     i.frame = p.value("frame", int64_t{0});

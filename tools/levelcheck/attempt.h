@@ -8,6 +8,7 @@
 
 #include "app/touch_script.h"
 #include "engine/core/math.h"
+#include "tools/levelcheck/hint.h"
 
 namespace levelcheck {
 
@@ -29,6 +30,8 @@ struct Attempt {
   bool tile = false;
   int tileScale = 4;
   std::string label;
+  // Starts the level as a replay from the fail screen does: with its hint shown.
+  bool showHint = false;
 };
 
 // A tile's size and pixels, as the child drew it.
@@ -56,6 +59,15 @@ struct AttemptResult {
   bool tapRemovedLock = false;
   std::vector<PressInfo> presses;
   std::string log;  // the child's log lines
+  // The hint the script's first gesture on the play area calls for (none without one).
+  std::optional<HintShape> wantedHint;
+  // The level's hint object (the controller's hintObj) and what it shows; whether it was
+  // shown after the first frame and after the frame of that first gesture's press.
+  bool hasHintObj = false;
+  std::optional<HintShape> sceneHint;
+  std::string hintTouchable;  // what in the hint could take a touch or stop a ray
+  bool hintShownAtStart = false;
+  bool hintShownAfterPress = false;
 };
 
 AttemptResult runAttempt(const Attempt& attempt);

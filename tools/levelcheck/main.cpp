@@ -8,14 +8,18 @@
 //   3. the solution is playable by hand: no touch before frame 30, no drag faster than 4000
 //      layout pixels a second, no press under the tool bar, the top bar or a banner strip
 //      unless it is on a button;
-//   4. the scene is in the default order, or is one of the extra levels.
-// Levels of the order and the extra levels are held to all four; bonus scenes ("Bonus...")
-// and recorded-video scenes ("ForVideo...", where a win means the scene asked for the next)
-// to 1 and 3. Limits are frames, never wall-clock time.
+//   4. the scene is in the default order, or is one of the extra levels;
+//   5. its replay hint (the controller's hintObj, prefab Level/Hint) shows the solution's
+//      first gesture on the play area, is hidden at a plain start, takes no touch, and with it
+//      shown (as after the fail screen's replay) the solution wins on the same frame.
+// Levels of the order and the extra levels are held to all five; bonus scenes ("Bonus...")
+// to 1, 3 and 5; recorded-video scenes ("ForVideo...", where a win means the scene asked for
+// the next) to 1 and 3. Limits are frames, never wall-clock time. --hints writes each level's
+// hint from its solution instead of checking (after a solution is recorded again).
 // --size WxH plays on a screen of that shape (default 1080x1920): touches land as they would
 // have at 9:16, on the level's 9:16 area or on the button they pressed there.
 //   levelcheck [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [--size WxH]
-//              [--sheet FILE] [SCENE...]
+//              [--sheet FILE] [--hints] [SCENE...]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -208,10 +212,46 @@ bool usable(const AttemptResult& r) {
   return r.ran && r.error.empty() && r.contentErrors == 0;
 }
 
+bool hasHint(Kind k) {
+  return k == Kind::Order || k == Kind::Extra || k == Kind::Bonus;
+}
+
+std::string describeHint(const levelcheck::HintShape& h) {
+  char b[160];
+  const eng::Vec3 a = h.points.empty() ? eng::Vec3{} : h.points.front();
+  const eng::Vec3 z = h.points.empty() ? eng::Vec3{} : h.points.back();
+  if (h.gesture == "drag")
+    std::snprintf(b, sizeof b, "drag with %s from (%.2f, %.2f) to (%.2f, %.2f), %zu points",
+                  h.tool.c_str(), a.x, a.y, z.x, z.y, h.points.size());
+  else
+    std::snprintf(b, sizeof b, "%s with %s at (%.2f, %.2f)", h.gesture.c_str(), h.tool.c_str(), a.x,
+                  a.y);
+  return b;
+}
+
+// Rule 5 over the solution's run.
+std::vector<std::string> hintProblems(const std::string& scene, const AttemptResult& r) {
+  std::vector<std::string> out;
+  const std::string fix = "; run levelcheck --hints " + scene;
+  if (!r.hasHintObj) return {"the level has no hint object (the controller's hintObj)" + fix};
+  if (!r.hintTouchable.empty())
+    out.push_back("the hint holds " + r.hintTouchable + ", which takes touches or stops rays");
+  if (r.hintShownAtStart) out.push_back("the hint shows at a plain start");
+  if (!r.wantedHint) {
+    out.push_back("the solution makes no gesture on the play area for the hint to show");
+  } else if (!r.sceneHint) {
+    out.push_back("the hint object carries no HintGesture" + fix);
+  } else if (std::string d = levelcheck::hintDifference(*r.wantedHint, *r.sceneHint, 0.02f);
+             !d.empty()) {
+    out.push_back("the hint is not the solution's first gesture: " + d + fix);
+  }
+  return out;
+}
+
 int usage(const char* argv0) {
   std::fprintf(stderr,
                "usage: %s [--assets DIR] [--frames N] [--jobs N] [--taps F,F,...] [--size WxH] "
-               "[--sheet FILE] [SCENE...]\n",
+               "[--sheet FILE] [--hints] [SCENE...]\n",
                argv0);
   return 2;
 }
@@ -225,12 +265,15 @@ int main(int argc, char** argv) {
   std::vector<int> tapFrames = kTapFrames;
   std::string sheet;  // draw a contact sheet instead of checking
   int width = 0, height = 0;
+  bool writeHints = false;
   std::vector<std::string> scenes;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--assets" || a == "--frames" || a == "--jobs" || a == "--taps" || a == "--sheet" ||
-         a == "--size") &&
-        i + 1 < argc) {
+    if (a == "--hints") {
+      writeHints = true;
+    } else if ((a == "--assets" || a == "--frames" || a == "--jobs" || a == "--taps" ||
+                a == "--sheet" || a == "--size") &&
+               i + 1 < argc) {
       std::string v = argv[++i];
       if (a == "--size") {
         std::string error;
@@ -312,6 +355,52 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (writeHints) {
+    // Each level's solution, played once; its first gesture becomes the scene's hint.
+    std::vector<Attempt> runs;
+    std::vector<std::string> of;
+    for (const auto& scene : scenes) {
+      if (!hasHint(kindOf(scene))) continue;
+      Solution sol = readSolution(assets / "solutions" / (scene + ".json"));
+      if (!sol.present || !sol.error.empty()) {
+        std::printf("%-8s no usable solution: %s\n", scene.c_str(),
+                    sol.present ? sol.error.c_str() : "none");
+        continue;
+      }
+      Attempt a;
+      a.scene = scene;
+      a.assets = assets;
+      a.prefs = prefsFor(orderIndex(scene));
+      a.frames = frames;
+      a.width = width;
+      a.height = height;
+      a.dir = tmp / (scene + "-hint");
+      a.script = sol.script;
+      runs.push_back(a);
+      of.push_back(scene);
+    }
+    std::vector<AttemptResult> results = levelcheck::runAttempts(runs, jobs);
+    int failed = 0;
+    for (size_t k = 0; k < runs.size(); ++k) {
+      const AttemptResult& r = results[k];
+      std::string error;
+      if (!usable(r)) {
+        error = attemptError(r);
+      } else if (!r.wantedHint) {
+        error = "the solution makes no gesture on the play area";
+      } else if (!levelcheck::writeHintIntoScene(assets / "scenes" / (of[k] + ".json"),
+                                                 *r.wantedHint, &error)) {
+      } else {
+        std::printf("%-8s hint: %s\n", of[k].c_str(), describeHint(*r.wantedHint).c_str());
+        continue;
+      }
+      std::printf("%-8s FAIL  no hint written: %s\n", of[k].c_str(), error.c_str());
+      ++failed;
+    }
+    fs::remove_all(tmp);
+    return failed ? 1 : 0;
+  }
+
   struct Level {
     std::string name;
     std::string key;    // names the attempts' directories
@@ -361,7 +450,9 @@ int main(int argc, char** argv) {
 
   // The solution and the idle attempt of every level.
   std::vector<Attempt> first;
-  std::vector<std::pair<size_t, bool>> firstOf;  // level, is the solution's
+  std::vector<std::pair<size_t, bool>> firstOf;     // level, is the solution's
+  std::map<size_t, size_t> solutionRun, hintedRun;  // level -> its run in `first`
+  std::set<size_t> hintedRuns;
   for (size_t i = 0; i < levels.size(); ++i) {
     Level& l = levels[i];
     if (!l.problems.empty() && !fs::exists(assets / "scenes" / (l.name + ".json"))) continue;
@@ -374,8 +465,18 @@ int main(int argc, char** argv) {
       Attempt s = l.base;
       s.dir = tmp / (l.key + "-solution");
       s.script = l.solution.script;
+      solutionRun[i] = first.size();
       first.push_back(s);
       firstOf.push_back({i, true});
+      if (hasHint(l.kind) && l.key == l.name) {
+        // The same touches after a replay from the fail screen: the hint is up.
+        Attempt h = s;
+        h.dir = tmp / (l.key + "-hinted");
+        h.showHint = true;
+        hintedRun[i] = first.size();
+        first.push_back(h);
+        firstOf.push_back({i, true});
+      }
     }
     Attempt idle = l.base;
     idle.dir = tmp / (l.key + "-idle");
@@ -383,9 +484,11 @@ int main(int argc, char** argv) {
     firstOf.push_back({i, false});
   }
   std::vector<AttemptResult> firstResults = levelcheck::runAttempts(first, jobs);
+  for (auto [i, k] : hintedRun) hintedRuns.insert(k);
 
   std::map<size_t, int> locks;  // level -> locks at its start
   for (size_t k = 0; k < first.size(); ++k) {
+    if (hintedRuns.count(k)) continue;
     Level& l = levels[firstOf[k].first];
     const AttemptResult& r = firstResults[k];
     const std::string at = l.name + " ";
@@ -416,6 +519,30 @@ int main(int argc, char** argv) {
         locks[firstOf[k].first] = r.locksAtStart;
       }
     }
+  }
+
+  // Rule 5: the replay hint.
+  for (auto [i, k] : hintedRun) {
+    Level& l = levels[i];
+    const AttemptResult& plain = firstResults[solutionRun[i]];
+    const AttemptResult& shown = firstResults[k];
+    if (!usable(plain) || plain.outcome != "win") continue;  // rule 1 says why
+    auto problems = hintProblems(l.name, plain);
+    if (plain.hasHintObj && problems.empty()) {
+      if (!usable(shown)) {
+        problems.push_back("the run with the hint shown failed: " + attemptError(shown));
+      } else if (shown.outcome != plain.outcome || shown.frames != plain.frames) {
+        problems.push_back("with the hint shown the solution ends " + outcomeLine(shown) +
+                           ", without it " + outcomeLine(plain));
+      } else if (!shown.hintShownAtStart) {
+        problems.push_back("after the fail screen's replay the hint does not show");
+      } else if (shown.hintShownAfterPress) {
+        problems.push_back("the hint stays up after the first press");
+      }
+    }
+    for (auto& p : problems) l.problems.push_back("rule 5: " + p);
+    if (problems.empty() && plain.wantedHint)
+      l.lines.push_back("hint: " + describeHint(*plain.wantedHint) + "; same win when shown");
   }
 
   // Rule 2: one lock tapped alone, early and late.

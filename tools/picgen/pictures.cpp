@@ -331,6 +331,7 @@ std::vector<Picture> allPictures() {
   for (Picture& p : compliancePictures()) out.push_back(std::move(p));
   for (auto& p : hazardPictures()) out.push_back(std::move(p));
   for (auto& p : titlePictures()) out.push_back(std::move(p));
+  for (auto& p : hintPictures()) out.push_back(std::move(p));
   return out;
 }
 

@@ -25,6 +25,8 @@ std::vector<Picture> compliancePictures();
 std::vector<Picture> hazardPictures();
 // Pictures with writing on them, per language (the title logo).
 std::vector<Picture> titlePictures();
+// The replay hint's hand, ring, dot and arrow head.
+std::vector<Picture> hintPictures();
 
 // Tileable value noise in 0..1 (period `cells` over the picture), for tests and the beam.
 float tileNoise(float u, float v, int cells, unsigned seed);

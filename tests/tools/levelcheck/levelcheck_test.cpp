@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -115,6 +116,16 @@ class BrokenLevels : public ::testing::Test {
     (*floor)["scale"] = {1.8, 3.0, 1.6};
     return s;
   }
+  // The first level as it was before it had a replay hint.
+  json withoutHint() {
+    json s = level1_;
+    auto& objs = s["objects"];
+    objs.erase(std::remove_if(objs.begin(), objs.end(),
+                              [](const json& o) { return o.value("name", "") == "Hint"; }),
+               objs.end());
+    object(s, "UI")->erase("overrides");
+    return s;
+  }
   // The first level's closing tap on the lock, alone.
   json lockTap() {
     json s = solution1_;
@@ -162,6 +173,12 @@ TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
   scene("Level8", level1_, underBar);
   // Rule 4: a sound level no order names.
   scene("Level60", level1_, solution1_);
+  // Rule 5: a level without its hint, and one whose hint shows another press than its
+  // solution's first.
+  scene("Level11", withoutHint(), solution1_);
+  json stale = level1_;
+  (*object(stale, "Hint"))["overrides"]["."]["HintGesture.points"][0] = {-2.6, 4.25, 0};
+  scene("Level12", stale, solution1_);
   // Kinds: an extra level is held to rule 2, a recorded-video scene is not.
   scene("Level14", filled(), lockTap());
   scene("ForVideoFilled", filled(), lockTap());
@@ -182,6 +199,12 @@ TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
       {"Level8", "rule 3: the press at frame 120 (540, 140) lies under 'handGroup'"},
       {"Level60", "rule 4: the scene is neither in the default order nor an extra level"},
       {"Level14", "rule 2: tapping lock 1 alone at frame 30 wins"},
+      {"Level11",
+       "rule 5: the level has no hint object (the controller's hintObj); run "
+       "levelcheck --hints Level11"},
+      {"Level12",
+       "rule 5: the hint is not the solution's first gesture: its point 0 is (-2.60, "
+       "4.25), the solution's (2.60, 4.25)"},
   };
   for (const Want& w : wants)
     EXPECT_TRUE(hasLine(c.out, std::string(w.scene) + " FAIL ", w.problem))
@@ -191,14 +214,34 @@ TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
   for (const char* other : {"rule 1", "rule 2", "rule 3"})
     EXPECT_FALSE(hasLine(c.out, "Level60 FAIL ", other)) << c.out;
   for (const char* other : {"rule 1", "rule 2", "rule 4"})
-    for (const char* s : {"Level6 ", "Level7 ", "Level8 "})
+    for (const char* s : {"Level6 ", "Level7 ", "Level8 ", "Level11 ", "Level12 "})
       EXPECT_FALSE(hasLine(c.out, std::string(s) + "FAIL ", other)) << s << other << c.out;
   EXPECT_FALSE(hasLine(c.out, "Level14 FAIL ", "rule 4")) << c.out;
   EXPECT_FALSE(hasLine(c.out, "ForVideoFilled FAIL ", "")) << c.out;
   EXPECT_TRUE(hasLine(c.out, "ForVideoFilled video ", "solution wins")) << c.out;
   // Level1 to Level4 are checked again at index 52 to 55, and fail there too.
-  EXPECT_NE(c.out.find("14 level(s), 13 failing"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("16 level(s), 15 failing"), std::string::npos) << c.out;
   EXPECT_TRUE(hasLine(c.out, "Level1 FAIL ", "(at index 52)")) << c.out;
+}
+
+TEST_F(BrokenLevels, HintsWritesTheSolutionsFirstGestureAndLeavesTheRestOfTheScene) {
+  // Written as the shipped scenes are: one-space indent, no newline at the end.
+  std::ofstream(dir_ / "scenes" / "Level11.json") << withoutHint().dump(1);
+  std::ofstream(dir_ / "solutions" / "Level11.json") << solution1_.dump();
+  Check c = levelcheck("--assets " + dir_.string() + " --hints Level11");
+  ASSERT_EQ(c.status, 0) << c.out;
+  EXPECT_TRUE(hasLine(c.out, "Level11 ", "hint: drag with MOVE from (2.60, 4.25) to (0.00, -0.35)"))
+      << c.out;
+  std::ifstream in(dir_ / "scenes" / "Level11.json");
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The same hint as the shipped first level's, and every other object as it was.
+  EXPECT_EQ(json::parse(written), level1_);
+  EXPECT_NE(written.back(), '\n');
+  // Written again, nothing changes.
+  ASSERT_EQ(levelcheck("--assets " + dir_.string() + " --hints Level11").status, 0);
+  std::ifstream again(dir_ / "scenes" / "Level11.json");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+            written);
 }
 
 TEST_F(BrokenLevels, AMalformedTimingFlagAndAMissingSceneAreNamed) {
