@@ -47,6 +47,7 @@ void HintGesture::describe(eng::Fields<HintGesture>& f) {
   f.field("drawDepth", &HintGesture::drawDepth);
   f.field("period", &HintGesture::period);
   f.field("dotSpacing", &HintGesture::dotSpacing);
+  f.field("pressAt", &HintGesture::pressAt);
   f.field("hand", &HintGesture::hand);
   f.field("ring", &HintGesture::ring);
   f.field("head", &HintGesture::head);
@@ -82,6 +83,11 @@ bool HintGesture::tutorialShowing() const {
 void HintGesture::update() {
   showParts();
   if (path_.empty() || period <= 0) return;
+  if (pressAt > 0 && gesture == Gesture::Tap) {
+    sinceStart_ += engine().time().deltaTime();
+    poseTimed();
+    return;
+  }
   clock_ = std::fmod(clock_ + engine().time().unscaledDeltaTime(), period);
   pose(clock_ / period);
 }
@@ -168,6 +174,23 @@ eng::Vec3 HintGesture::fingerAt(float phase) const {
   const float len = along_[i] - along_[i - 1];
   const float t = len > 0 ? clamp01((s - along_[i - 1]) / len) : 1;
   return path_[i - 1] + (path_[i] - path_[i - 1]) * t;
+}
+
+void HintGesture::poseTimed() {
+  // The tap's own loop, from its hover on, placed so that its press falls on the moment.
+  constexpr float kPressPhase = 0.34f, kHover = 0.2f, kRippleEnd = 0.86f;
+  const float phase = kPressPhase + (sinceStart_ - pressAt) / period;
+  if (phase >= kHover && phase < kRippleEnd) {
+    pose(phase);
+    return;
+  }
+  pose(kHover);
+  if (auto* r = ring.get()) {
+    // Waiting, the ring closes in on the point as the moment nears; after it, it rests small.
+    const float left = pressAt - sinceStart_;
+    const float k = left > 0 ? 0.55f + 0.75f * std::clamp(left / 1.5f, 0.0f, 1.0f) : 0.55f;
+    r->transform().setLocalScale(ringScale_ * k);
+  }
 }
 
 void HintGesture::pose(float t) {

@@ -29,7 +29,11 @@ class HintGesture : public eng::Component {
   // The hint is drawn on this plane, in front of every body, each point placed on the line of
   // sight to the point it shows.
   float drawDepth = -1.6f;
-  float period = 1.8f;       // seconds of one loop, in real time
+  float period = 1.8f;  // seconds of one loop, in real time
+  // For a level whose idea is timing: the press comes this many seconds (game time) after the
+  // level starts; the hand waits over the point, the ring closing in, taps then and stays.
+  // 0: the gesture loops.
+  float pressAt = 0;
   float dotSpacing = 0.32f;  // world units between the path's dots
 
   // Parts: the hand (fingertip at its origin), the ring at the press, the arrow head at a
@@ -54,6 +58,7 @@ class HintGesture : public eng::Component {
   bool tutorialShowing() const;
   void showParts();
   void pose(float phase);
+  void poseTimed();
   struct Faded {
     eng::Ref<eng::SpriteRenderer> renderer;
     float base = 1;  // its own alpha, the hint's fades multiply it
@@ -63,6 +68,7 @@ class HintGesture : public eng::Component {
   std::vector<eng::Vec3> path_;  // the points on the drawing plane
   std::vector<float> along_;     // arc length at each point of path_
   float clock_ = 0;
+  float sinceStart_ = 0;  // game time, for a timed press
   eng::Vec3 handScale_ = eng::Vec3::one();
   eng::Vec3 ringScale_ = eng::Vec3::one();
   std::vector<Faded> handSprites_, ringSprites_;

@@ -135,6 +135,7 @@ json sceneHint(eng::GameObject& hint) {
       if (e.value == g->gesture) h.gesture = e.name;
     h.tool = HandManager::handTypeName(g->tool);
     h.points = g->points;
+    h.pressAt = g->pressAt;
     out = hintToJson(h);
   }
   std::string touchable;
@@ -215,6 +216,8 @@ json play(const Attempt& attempt) {
           want.tool =
               HandManager::handTypeName(gc ? gc->currentHandType : HandManager::HandType::MOVE);
           want.points = simplifyPath(onPlayPlane(engine, g.layout), 0.05f);
+          if (attempt.timedHint && want.gesture == "tap")
+            want.pressAt = static_cast<float>(static_cast<double>(next - 1) * attempt.script.dt);
           out["wantedHint"] = hintToJson(want);
         }
         presses.push_back({{"frame", p.frame},

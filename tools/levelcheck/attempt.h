@@ -32,6 +32,8 @@ struct Attempt {
   std::string label;
   // Starts the level as a replay from the fail screen does: with its hint shown.
   bool showHint = false;
+  // The level's idea is timing: the hint's tap carries the moment of the solution's press.
+  bool timedHint = false;
 };
 
 // A tile's size and pixels, as the child drew it.

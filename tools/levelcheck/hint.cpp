@@ -97,6 +97,11 @@ std::string hintDifference(const HintShape& want, const HintShape& have, float t
                   have.points.size(), want.points.size());
     return b;
   }
+  if (std::fabs(want.pressAt - have.pressAt) > 0.05f) {
+    std::snprintf(b, sizeof b, "it presses at %.2f s, the solution at %.2f s", have.pressAt,
+                  want.pressAt);
+    return b;
+  }
   for (size_t i = 0; i < want.points.size(); ++i) {
     const eng::Vec3 w = want.points[i], h = have.points[i];
     if ((w - h).length() > tolerance) {
@@ -111,7 +116,7 @@ std::string hintDifference(const HintShape& want, const HintShape& have, float t
 json hintToJson(const HintShape& h) {
   json points = json::array();
   for (eng::Vec3 p : h.points) points.push_back({p.x, p.y, p.z});
-  return {{"gesture", h.gesture}, {"tool", h.tool}, {"points", points}};
+  return {{"gesture", h.gesture}, {"tool", h.tool}, {"points", points}, {"pressAt", h.pressAt}};
 }
 
 std::optional<HintShape> hintFromJson(const json& j) {
@@ -119,6 +124,7 @@ std::optional<HintShape> hintFromJson(const json& j) {
   HintShape h;
   h.gesture = j["gesture"].get<std::string>();
   h.tool = j.value("tool", "");
+  h.pressAt = j.value("pressAt", 0.0f);
   for (const auto& p : j.value("points", json::array()))
     if (p.is_array() && p.size() == 3)
       h.points.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
@@ -166,6 +172,7 @@ bool writeHintIntoScene(const fs::path& scene, const HintShape& hint, std::strin
                             {{"HintGesture.gesture", hint.gesture},
                              {"HintGesture.tool", hint.tool},
                              {"HintGesture.points", points}}}}}};
+  if (hint.pressAt > 0) object["overrides"]["."]["HintGesture.pressAt"] = hundredths(hint.pressAt);
   // Replaced where it stands, or added last, so the layout's own entries are left alone.
   auto it = std::find_if(objects.begin(), objects.end(), [](const ordered_json& o) {
     return o.is_object() && o.value("name", "") == kHintName;

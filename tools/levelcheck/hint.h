@@ -19,6 +19,8 @@ struct HintShape {
   std::string gesture;  // "tap", "hold" or "drag"
   std::string tool;     // "MOVE", "SCALE", "ICE"
   std::vector<eng::Vec3> points;
+  // Seconds after the level's start of the press, for a level whose idea is timing; else 0.
+  float pressAt = 0;
 };
 
 // A press that moves this far (layout pixels) from where it began is a drag; one held this

@@ -226,6 +226,10 @@ std::string describeHint(const levelcheck::HintShape& h) {
   else
     std::snprintf(b, sizeof b, "%s with %s at (%.2f, %.2f)", h.gesture.c_str(), h.tool.c_str(), a.x,
                   a.y);
+  if (h.pressAt > 0) {
+    const size_t n = std::strlen(b);
+    std::snprintf(b + n, sizeof b - n, " after %.2f s", h.pressAt);
+  }
   return b;
 }
 
@@ -376,6 +380,7 @@ int main(int argc, char** argv) {
       a.height = height;
       a.dir = tmp / (scene + "-hint");
       a.script = sol.script;
+      a.timedHint = sol.timing;
       runs.push_back(a);
       of.push_back(scene);
     }
@@ -465,6 +470,7 @@ int main(int argc, char** argv) {
       Attempt s = l.base;
       s.dir = tmp / (l.key + "-solution");
       s.script = l.solution.script;
+      s.timedHint = l.solution.timing;
       solutionRun[i] = first.size();
       first.push_back(s);
       firstOf.push_back({i, true});

@@ -153,7 +153,7 @@ TEST_F(HintTest, TheFirstLevelsTutorialTakesThePlaceOfTheHint) {
 class HintPrefabTest : public HintTest {
  protected:
   HintGesture* place(HintGesture::Gesture g, std::vector<Vec3> points,
-                     HandManager::HandType tool = HandManager::HandType::MOVE) {
+                     HandManager::HandType tool = HandManager::HandType::MOVE, float pressAt = 0) {
     GameObject* cam = engine.createObject("Main Camera");
     cam->transform().setPosition({0, 3, -13});
     cam->addComponent<eng::Camera>()->fieldOfView = 60;
@@ -164,6 +164,7 @@ class HintPrefabTest : public HintTest {
     h->gesture = g;
     h->points = std::move(points);
     h->tool = tool;
+    h->pressAt = pressAt;
     made->setActive(true);
     frames(1);
     return h;
@@ -231,6 +232,22 @@ TEST_F(HintPrefabTest, ATapOrAHoldStaysOnItsPointAndShowsTheToolItNeeds) {
               0.02f);
     h->gameObject().destroy();
     frames(1);
+  }
+}
+
+TEST_F(HintPrefabTest, ATimedTapWaitsOverItsPointAndPressesAtItsMomentOnce) {
+  HintGesture* h = place(HintGesture::Gesture::Tap, {{1, 2, 0}}, HandManager::HandType::MOVE, 2.0f);
+  const float rest = h->hand->transform().localScale().x;
+  auto pressed = [&] { return h->hand->transform().localScale().x < rest * 0.9f; };
+  auto* sprite = h->hand->getComponentInChildren<eng::SpriteRenderer>();
+  frames(60);  // 1 s: waiting over the point, in plain sight
+  EXPECT_FALSE(pressed());
+  EXPECT_GT(sprite->color().a, 0.5f);
+  frames(66);  // 2.1 s: the moment
+  EXPECT_TRUE(pressed());
+  for (int i = 0; i < 4; ++i) {  // and never again
+    frames(60);
+    EXPECT_FALSE(pressed()) << i;
   }
 }
 
