@@ -535,43 +535,37 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     shape = cs.shape.get();
     frame = cs.relative;
     shape->calculateLocalInertia(mass, inertia);
-  } else if (s.solids.size() > kLargeCompound) {
-    // Parts share one density, so the centre of mass is where the volumes put it.
-    std::vector<physics_detail::CompoundPart> parts;
-    parts.reserve(s.solids.size());
-    float total = 0;
-    for (Collider* c : s.solids) total += c->volume(c->state_->dims);
-    const float even = 1.0f / static_cast<float>(s.solids.size());
-    for (Collider* c : s.solids) {
-      auto& cs = *c->state_;
-      float share = total > 0 ? c->volume(cs.dims) / total : even;
-      parts.push_back({cs.relative, cs.shape.get(), mass * share});
-    }
-    physics_detail::principalAxes(parts, frame, inertia);
-    s.compound = physics_detail::buildLargeCompound(parts, frame);
-    shape = s.compound.get();
   } else if (s.solids.size() > 1) {
     // Parts share one density, so the centre of mass is where the volumes put it.
     const size_t n = s.solids.size();
-    s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(n));
-    std::vector<btScalar> masses;
-    masses.reserve(n);
     float total = 0;
     for (Collider* c : s.solids) total += c->volume(c->state_->dims);
+    std::vector<btScalar> masses;
+    masses.reserve(n);
     for (Collider* c : s.solids) {
-      auto& cs = *c->state_;
-      s.compound->addChildShape(cs.relative, cs.shape.get());
-      float share = total > 0 ? c->volume(cs.dims) / total : 1.0f / static_cast<float>(n);
+      float share = total > 0 ? c->volume(c->state_->dims) / total : 1.0f / static_cast<float>(n);
       masses.push_back(mass * share);
     }
-    btTransform principal;
-    s.compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
-    btTransform principalInv = principal.inverse();
-    for (int i = 0; i < s.compound->getNumChildShapes(); ++i)
-      s.compound->updateChildTransform(i, principalInv * s.compound->getChildTransform(i), false);
-    s.compound->recalculateLocalAabb();
+    if (n > kLargeCompound) {
+      std::vector<physics_detail::CompoundPart> parts;
+      parts.reserve(n);
+      for (size_t i = 0; i < n; ++i) {
+        auto& cs = *s.solids[i]->state_;
+        parts.push_back({cs.relative, cs.shape.get(), masses[i]});
+      }
+      physics_detail::principalAxes(parts, frame, inertia);
+      s.compound = physics_detail::buildLargeCompound(parts, frame);
+    } else {
+      s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(n));
+      for (Collider* c : s.solids)
+        s.compound->addChildShape(c->state_->relative, c->state_->shape.get());
+      s.compound->calculatePrincipalAxisTransform(masses.data(), frame, inertia);
+      btTransform principalInv = frame.inverse();
+      for (int i = 0; i < s.compound->getNumChildShapes(); ++i)
+        s.compound->updateChildTransform(i, principalInv * s.compound->getChildTransform(i), false);
+      s.compound->recalculateLocalAabb();
+    }
     shape = s.compound.get();
-    frame = principal;
   }
   s.frame = frame;
   s.frameInv = frame.inverse();

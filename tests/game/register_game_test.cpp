@@ -34,7 +34,7 @@
 #include "game/monetisation/no_ads_tips.h"
 #include "game/ui/dialog_controller.h"
 #include "game/ui/no_internet_tips.h"
-#include "tests/game/game_test.h"
+#include "tests/game/shipped_game_test.h"
 
 namespace {
 
@@ -94,22 +94,8 @@ TEST(RegisterGame, EveryPlaceableComponentIsPlacedByAShippedSceneOrPrefab) {
 }
 
 // The shipped scenes and prefabs in a running engine, as the game runs them.
-class PlacedTest : public game::test::GameTest {
+class PlacedTest : public game::test::ShippedGameTest {
  protected:
-  PlacedTest() {
-    eng::registerEngineComponents(engine.registry());
-    registerGameComponents(engine.registry());
-    eng::installAssetLoaders(engine, BEAMHAND_ASSETS);
-    engine.addModule(std::make_unique<eng::Input>());
-    eng::EventSystem::install(engine);
-    eng::PhysicsWorld::install(engine);
-    eng::Animation::install(engine);
-    engine.addModule(std::make_unique<eng::Renderer>());
-    eng::installRenderAssets(engine);
-    GameController::resetStaticsForTests();
-  }
-  ~PlacedTest() override { GameController::resetStaticsForTests(); }
-
   void enter(const std::string& scene) {
     ASSERT_TRUE(engine.scenes().loadSceneNow(scene)) << scene;
     frames(3);

@@ -354,13 +354,13 @@ AttemptResult runAttempt(const Attempt& attempt) {
   return runAttempts({attempt}, 1).front();
 }
 
-std::vector<AttemptResult> runAttempts(const std::vector<Attempt>& specs, int jobs) {
-  std::vector<AttemptResult> results(specs.size());
+std::vector<AttemptResult> runAttempts(const std::vector<Attempt>& attempts, int jobs) {
+  std::vector<AttemptResult> results(attempts.size());
   std::map<pid_t, size_t> running;
   size_t next = 0;
-  while (next < specs.size() || !running.empty()) {
-    while (next < specs.size() && static_cast<int>(running.size()) < std::max(1, jobs)) {
-      pid_t pid = start(specs[next]);
+  while (next < attempts.size() || !running.empty()) {
+    while (next < attempts.size() && static_cast<int>(running.size()) < std::max(1, jobs)) {
+      pid_t pid = start(attempts[next]);
       if (pid < 0) {
         results[next].error = "could not start the attempt";
       } else {
@@ -374,7 +374,7 @@ std::vector<AttemptResult> runAttempts(const std::vector<Attempt>& specs, int jo
     if (done < 0) break;
     auto it = running.find(done);
     if (it == running.end()) continue;
-    results[it->second] = finish(specs[it->second], status);
+    results[it->second] = finish(attempts[it->second], status);
     running.erase(it);
   }
   return results;

@@ -74,7 +74,7 @@ struct AttemptResult {
 
 AttemptResult runAttempt(const Attempt& attempt);
 
-// Runs every attempt, up to `jobs` at once; results in the specs' order.
-std::vector<AttemptResult> runAttempts(const std::vector<Attempt>& specs, int jobs);
+// Runs every attempt, up to `jobs` at once; results in the attempts' order.
+std::vector<AttemptResult> runAttempts(const std::vector<Attempt>& attempts, int jobs);
 
 }  // namespace levelcheck

@@ -16,7 +16,7 @@ constexpr int kFirstFrames = 3;  // the skin swap and the first layout are done 
 bool writeSheet(const std::vector<SheetEntry>& entries, const std::filesystem::path& assets,
                 const std::filesystem::path& tmp, int jobs, const std::string& file,
                 std::string* error) {
-  std::vector<Attempt> specs;
+  std::vector<Attempt> attempts;
   for (const auto& e : entries) {
     Attempt s;
     s.scene = e.scene;
@@ -26,13 +26,13 @@ bool writeSheet(const std::vector<SheetEntry>& entries, const std::filesystem::p
     s.frames = kFirstFrames;
     s.tile = true;
     s.label = e.label;
-    specs.push_back(s);
+    attempts.push_back(s);
   }
-  std::vector<AttemptResult> results = runAttempts(specs, jobs);
+  std::vector<AttemptResult> results = runAttempts(attempts, jobs);
   std::vector<Tile> tiles(entries.size());
   int tw = 0, th = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (!results[i].error.empty() || !readTile(specs[i].dir, tiles[i])) {
+    if (!results[i].error.empty() || !readTile(attempts[i].dir, tiles[i])) {
       *error = entries[i].scene + ": " +
                (results[i].error.empty() ? "no picture drawn" : results[i].error);
       return false;

@@ -30,7 +30,7 @@
 #include "game/register_game.h"
 #include "game/ui/dialog_controller.h"
 #include "game/ui/dialogs/dialog_fail.h"
-#include "tests/game/game_test.h"
+#include "tests/game/shipped_game_test.h"
 
 namespace game::test {
 namespace {
@@ -39,23 +39,12 @@ using eng::GameObject;
 using eng::Vec2;
 using eng::Vec3;
 
-class HintTest : public GameTest {
+class HintTest : public ShippedGameTest {
  protected:
   HintTest() {
-    eng::registerEngineComponents(engine.registry());
-    registerGameComponents(engine.registry());
-    eng::installAssetLoaders(engine, BEAMHAND_ASSETS);
-    input = engine.addModule(std::make_unique<eng::Input>());
-    eng::EventSystem::install(engine);
-    eng::PhysicsWorld::install(engine);
-    eng::Animation::install(engine);
-    engine.addModule(std::make_unique<eng::Renderer>());
-    eng::installRenderAssets(engine);
-    GameController::resetStaticsForTests();
     // The daily promotion would cover the level on a first day.
     PrefManager::setLastPromotionShowTime();
   }
-  ~HintTest() override { GameController::resetStaticsForTests(); }
 
   int framesUntil(const std::function<bool()>& done, int limit) {
     for (int i = 1; i <= limit; ++i) {
@@ -82,8 +71,6 @@ class HintTest : public GameTest {
       if (GameObject* found = named(t->gameObject(), name)) return found;
     return nullptr;
   }
-
-  eng::Input* input = nullptr;
 };
 
 TEST_F(HintTest, AFailedLevelsReplayShowsItsHintUntilTheFirstPress) {

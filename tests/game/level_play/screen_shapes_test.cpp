@@ -40,7 +40,7 @@
 #include "game/register_game.h"
 #include "game/startup/remote_config.h"
 #include "game/ui/dialog_controller.h"
-#include "tests/game/game_test.h"
+#include "tests/game/shipped_game_test.h"
 
 namespace game::test {
 namespace {
@@ -93,22 +93,8 @@ std::vector<Vec3> cornersAndCentre(const eng::Bounds& b) {
   return v;
 }
 
-class ScreenShapesTest : public GameTest {
+class ScreenShapesTest : public ShippedGameTest {
  protected:
-  ScreenShapesTest() {
-    eng::registerEngineComponents(engine.registry());
-    registerGameComponents(engine.registry());
-    eng::installAssetLoaders(engine, BEAMHAND_ASSETS);
-    engine.addModule(std::make_unique<eng::Input>());
-    eng::EventSystem::install(engine);
-    eng::PhysicsWorld::install(engine);
-    eng::Animation::install(engine);
-    renderer = engine.addModule(std::make_unique<eng::Renderer>());
-    eng::installRenderAssets(engine);
-    GameController::resetStaticsForTests();
-  }
-  ~ScreenShapesTest() override { GameController::resetStaticsForTests(); }
-
   void enter(const std::string& scene, Vec2 shape) {
     renderer->setVirtualScreenSize(shape);
     ASSERT_TRUE(engine.scenes().loadSceneNow(scene)) << scene;
@@ -215,8 +201,6 @@ class ScreenShapesTest : public GameTest {
     }
     EXPECT_EQ(now.size(), reference.size());
   }
-
-  eng::Renderer* renderer = nullptr;
 };
 
 std::vector<std::string> shippedLevels() {
