@@ -79,6 +79,12 @@ struct Rig {
   }
 };
 
+// Out of line so a profiler can be pointed at the release frame alone.
+[[gnu::noinline]] void releaseFrame(Rig& rig) {
+  rig.pen->onPointerUp();
+  rig.engine.step(kFrame);
+}
+
 void BM_DrawRelease(benchmark::State& state) {
   const fs::path data = fs::temp_directory_path() / "bench_draw";
   fs::create_directories(data);
@@ -101,8 +107,7 @@ void BM_DrawRelease(benchmark::State& state) {
     state.ResumeTiming();
 
     auto t0 = Clock::now();
-    rig->pen->onPointerUp();
-    rig->engine.step(kFrame);
+    releaseFrame(*rig);
     auto t1 = Clock::now();
     for (int f = 0; f < kFallFrames; ++f) rig->engine.step(kFrame);
     auto t2 = Clock::now();

@@ -10,25 +10,40 @@ namespace {
 
 class LargeCompound : public btCompoundShape {
  public:
-  explicit LargeCompound(int n) : btCompoundShape(false, n) {}
-
-  // Children added without a tree get one here: split at the median along the widest
-  // spread of centres, so the depth is log n whatever order the parts came in.
-  void buildTree() {
-    const int n = m_children.size();
-    items_.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
+  // Children are placed directly (Bullet's addChildShape would ask each part for its box
+  // once more than the tree needs), relative to `principal`, child i for part i.
+  LargeCompound(const std::vector<CompoundPart>& parts, const btTransform& principal)
+      : btCompoundShape(false, static_cast<int>(parts.size())) {
+    const btTransform inv = principal.inverse();
+    const size_t n = parts.size();
+    items_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const CompoundPart& p = parts[i];
+      btCompoundShapeChild child;
+      child.m_transform = inv * p.pose;
+      child.m_childShape = p.shape;
+      child.m_childShapeType = p.shape->getShapeType();
+      child.m_childMargin = p.shape->getMargin();
+      child.m_node = nullptr;
       btVector3 mn, mx;
-      m_children[i].m_childShape->getAabb(m_children[i].m_transform, mn, mx);
-      items_[i] = {btDbvtVolume::FromMM(mn, mx), (mn + mx) * btScalar(0.5), i};
+      p.shape->getAabb(child.m_transform, mn, mx);
+      m_localAabbMin.setMin(mn);
+      m_localAabbMax.setMax(mx);
+      m_children.push_back(child);
+      items_[i] = {btDbvtVolume::FromMM(mn, mx), (mn + mx) * btScalar(0.5), static_cast<int>(i)};
     }
-    void* mem = btAlignedAlloc(sizeof(btDbvt), 16);
-    m_dynamicAabbTree = new (mem) btDbvt();
-    if (n > 0) m_dynamicAabbTree->m_root = build(0, n, nullptr);
-    m_dynamicAabbTree->m_leaves = n;
-    items_.clear();
-    items_.shrink_to_fit();
+    ++m_updateRevision;
+    buildTree();
   }
+
+  // The tree's nodes are one block of ours. The shape is never changed once built (the
+  // world builds a new body shape instead), so no node ever goes back to the tree's free list.
+  ~LargeCompound() override {
+    if (m_dynamicAabbTree) m_dynamicAabbTree->m_root = nullptr;
+    btAlignedFree(pool_);
+  }
+  LargeCompound(const LargeCompound&) = delete;
+  LargeCompound& operator=(const LargeCompound&) = delete;
 
  private:
   struct Item {
@@ -37,9 +52,24 @@ class LargeCompound : public btCompoundShape {
     int index;
   };
 
-  // Nodes come from Bullet's allocator: the tree frees them as its own.
-  static btDbvtNode* node(btDbvtNode* parent) {
-    auto* nd = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+  // Split at the median along the widest spread of centres, so the depth is log n whatever
+  // order the parts came in.
+  void buildTree() {
+    const int n = m_children.size();
+    void* mem = btAlignedAlloc(sizeof(btDbvt), 16);
+    m_dynamicAabbTree = new (mem) btDbvt();
+    if (n > 0) {
+      pool_ = static_cast<btDbvtNode*>(
+          btAlignedAlloc(sizeof(btDbvtNode) * static_cast<size_t>(2 * n - 1), 16));
+      m_dynamicAabbTree->m_root = build(0, n, nullptr);
+    }
+    m_dynamicAabbTree->m_leaves = n;
+    items_.clear();
+    items_.shrink_to_fit();
+  }
+
+  btDbvtNode* node(btDbvtNode* parent) {
+    auto* nd = new (pool_ + used_++) btDbvtNode;  // every field is set below
     nd->parent = parent;
     return nd;
   }
@@ -71,6 +101,8 @@ class LargeCompound : public btCompoundShape {
   }
 
   std::vector<Item> items_;
+  btDbvtNode* pool_ = nullptr;
+  int used_ = 0;
 };
 
 }  // namespace
@@ -110,11 +142,7 @@ void principalAxes(const std::vector<CompoundPart>& parts, btTransform& principa
 
 std::unique_ptr<btCompoundShape> buildLargeCompound(const std::vector<CompoundPart>& parts,
                                                     const btTransform& principal) {
-  auto shape = std::make_unique<LargeCompound>(static_cast<int>(parts.size()));
-  const btTransform inv = principal.inverse();
-  for (const CompoundPart& p : parts) shape->addChildShape(inv * p.pose, p.shape);
-  shape->buildTree();
-  return shape;
+  return std::make_unique<LargeCompound>(parts, principal);
 }
 
 }  // namespace eng::physics_detail

@@ -235,6 +235,26 @@ TEST(Compound, LargeBodyMassPropertiesMatchBullets) {
       btVector3 at = got * built->getChildTransform(i).getOrigin();
       EXPECT_NEAR((at - parts[static_cast<size_t>(i)].pose.getOrigin()).length(), 0.0f, 1e-4f);
     }
+    // Its box is the one Bullet gives the same children.
+    btCompoundShape same(false, c.parts);
+    for (const CompoundPart& p : parts) same.addChildShape(got.inverse() * p.pose, p.shape);
+    btVector3 wantMin, wantMax, gotMin, gotMax;
+    same.getAabb(btTransform::getIdentity(), wantMin, wantMax);
+    built->getAabb(btTransform::getIdentity(), gotMin, gotMax);
+    EXPECT_NEAR((gotMin - wantMin).length(), 0.0f, 1e-3f);
+    EXPECT_NEAR((gotMax - wantMax).length(), 0.0f, 1e-3f);
+    // Each child's leaf names it, holds its box and lies inside the root.
+    const btDbvtVolume& root = built->getDynamicAabbTree()->m_root->volume;
+    for (int i = 0; i < c.parts; ++i) {
+      const btDbvtNode* leaf = built->getChildList()[i].m_node;
+      ASSERT_NE(leaf, nullptr) << "child " << i;
+      EXPECT_TRUE(leaf->isleaf());
+      EXPECT_EQ(leaf->dataAsInt, i);
+      btVector3 mn, mx;
+      built->getChildShape(i)->getAabb(built->getChildTransform(i), mn, mx);
+      EXPECT_TRUE(leaf->volume.Contain(btDbvtVolume::FromMM(mn, mx))) << "child " << i;
+      EXPECT_TRUE(root.Contain(leaf->volume)) << "child " << i;
+    }
   }
 }
 
