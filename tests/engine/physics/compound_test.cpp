@@ -1,5 +1,6 @@
 // Bodies made of the colliders of their object and its descendants, added and removed at
 // run time.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -270,7 +271,7 @@ TEST(Compound, ALargeLineBecomesOneBodyThatRaysAndContactsSee) {
   constexpr int kPieces = 1000;
   std::vector<GameObject*> pieces;
   for (int i = 0; i < kPieces; ++i)
-    pieces.push_back(piece(e, line, "P" + std::to_string(i),
+    pieces.push_back(piece(e, line, fmt::format("P{}", i),
                            {-12.0f + 24.0f * static_cast<float>(i) / kPieces, 0, 0},
                            {0.02f, 0.2f, 0.5f}));
   GameObject* crate = s.box("Crate", {-4.0f, 3.6f, 0}, {0.8f, 1, 0.4f});
