@@ -1,5 +1,10 @@
 #include "game/actors/enemy1.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
 #include "engine/assets/fields.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -105,10 +110,93 @@ void Enemy1::drown() {
   }
 }
 
+void Enemy1::dieOnThorns(eng::Vec3 away) {
+  die(true);
+  if (fallen_) return;
+  fallen_ = true;
+  float facing = transform().forward().x >= 0 ? 1.0f : -1.0f;
+  // Thorns beneath push up: then the remains fall the way the guard faced.
+  float side = std::abs(away.x) > 0.5f ? (away.x > 0 ? 1.0f : -1.0f) : facing;
+  startRoutine(collapse(side));
+}
+
+eng::Routine Enemy1::collapse(float side) {
+  // The remains keep the shape of the capsule they stood in: they rest on its lower round
+  // end and topple about that end's centre, so they never sink into the floor.
+  float radius = 0.3f, half = 0.8f;
+  if (auto* c = getComponent<eng::CapsuleCollider>()) {
+    eng::Vec3 s = transform().lossyScale();
+    radius = c->radius() * std::max(std::abs(s.x), std::abs(s.z));
+    half = std::max(c->height() * 0.5f * std::abs(s.y), radius);
+  }
+  const uint32_t solid = eng::Physics::allBut(
+      engine(), {"MONEY", "MAN", "HERO", "ENEMY", "BULLET", "TRIGGER", "Ignore Raycast"});
+  auto ground = [&](eng::Vec3 centre) {
+    float top = -std::numeric_limits<float>::infinity();
+    for (float dx : {-radius, 0.0f, radius}) {
+      eng::RaycastHit hit;
+      if (eng::Physics::raycast(engine(), centre + eng::Vec3{dx, 0, 0}, {0, -1, 0}, hit,
+                                kMaxFall + half, solid, eng::QueryTriggers::Ignore))
+        top = std::max(top, hit.point.y);
+    }
+    return top;
+  };
+
+  // Drop.
+  eng::Vec3 start = transform().position();
+  float floorY = ground(start);
+  float drop = std::isfinite(floorY) ? std::max(0.0f, start.y - half - floorY) : kMaxFall;
+  float fallen = 0, speed = 0;
+  while (fallen < drop) {
+    co_await eng::nextFrame();
+    float dt = engine().time().deltaTime();
+    speed += kFallAccel * dt;
+    fallen = std::min(drop, fallen + speed * dt);
+    transform().setPosition(start - eng::Vec3{0, fallen, 0});
+  }
+  if (!std::isfinite(floorY)) co_return;  // fell out of the level
+
+  // Topple, but not through what stands beside: the body's axis, swung out by steps, must
+  // reach clear to its round top.
+  const eng::Vec3 pivot = transform().position() - eng::Vec3{0, half - radius, 0};
+  const float reach = 2 * half - radius;
+  auto freeAngle = [&](float dir) {
+    float clear = 0;
+    for (float a = kToppleCheckStep; a <= kToppleDegrees; a += kToppleCheckStep) {
+      float r = a * std::numbers::pi_v<float> / 180.0f;
+      eng::RaycastHit hit;
+      if (eng::Physics::raycast(engine(), pivot, {dir * std::sin(r), std::cos(r), 0}, hit,
+                                reach + radius, solid, eng::QueryTriggers::Ignore))
+        break;
+      clear = a;
+    }
+    return clear;
+  };
+  float limit = freeAngle(side);
+  if (limit < kToppleDegrees) {
+    float other = freeAngle(-side);
+    if (other > limit) side = -side, limit = other;
+  }
+  const eng::Quat upright = transform().rotation();
+  const eng::Vec3 arm = transform().position() - pivot;
+  float angle = 0, spin = 0;
+  while (angle < limit) {
+    co_await eng::nextFrame();
+    float dt = engine().time().deltaTime();
+    spin += kToppleAccel * dt;
+    angle = std::min(limit, angle + spin * dt * 180.0f / std::numbers::pi_v<float>);
+    // Turning about -z tips the top toward +x.
+    eng::Quat tip = eng::Quat::angleAxis(-side * angle, {0, 0, 1});
+    transform().setPosition(pivot + tip * arm);
+    transform().setRotation(tip * upright);
+  }
+}
+
 void Enemy1::copySliceStateTo(eng::Component& copy) const {
   auto& e = static_cast<Enemy1&>(copy);
   e.isDead = isDead;
   e.shooted = shooted;
   e.frozen_ = frozen_;
   e.drowned_ = drowned_;
+  e.fallen_ = fallen_;
 }

@@ -11,6 +11,7 @@
 // Children "Ice" and "Blood" are hidden; "Gun/Muzzle/Laser" is the inactive beam.
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
 #include "game/tools/hand_deal_ice.h"
 #include "sdk/slicer/slice_state.h"
 
@@ -29,6 +30,13 @@ class Enemy1 : public HandDealIce, public slicer::SliceState {
   // where the float force holds a body higher.
   static constexpr float kLimpTip = 3.0f;
   static constexpr float kLimpAngularDrag = 2.6f;
+  // Remains killed by thorns fall at this acceleration, then topple at kToppleAccel (radians
+  // per second squared) to at most kToppleDegrees.
+  static constexpr float kFallAccel = 9.81f;
+  static constexpr float kToppleAccel = 18.0f;
+  static constexpr float kToppleDegrees = 90.0f;
+  static constexpr float kToppleCheckStep = 5.0f;
+  static constexpr float kMaxFall = 30.0f;  // with nothing below, out of the level and done
 
   float bulletSpeed = 30.0f;  // kept for data; nothing reads it
   eng::Ref<eng::GameObject> shootAnchor;
@@ -48,6 +56,11 @@ class Enemy1 : public HandDealIce, public slicer::SliceState {
   // Killed by water: dead like die(true), but the body and its collider stay, so the
   // remains float like any body in the pool; they go limp and tip over.
   void drown();
+  // Killed by thorns: dead like die(true), then the remains drop to what lies below and
+  // topple, away from the thorns (`away`, the way they pushed) or else face first. It is
+  // drawn, not simulated: without body or collider the remains stay out of play, as
+  // die() leaves them, and a wall beside them stops the fall short of lying flat.
+  void dieOnThorns(eng::Vec3 away);
 
   bool frozen() const { return frozen_; }
   void copySliceStateTo(eng::Component& copy) const override;
@@ -59,6 +72,8 @@ class Enemy1 : public HandDealIce, public slicer::SliceState {
   // The hero when he is the first thing along `dir` from the muzzle.
   Man* seen(eng::Vec3 from, eng::Vec3 dir) const;
   void markDead(bool showBlood);
+  eng::Routine collapse(float side);
   bool frozen_ = false;
   bool drowned_ = false;
+  bool fallen_ = false;
 };

@@ -16,6 +16,8 @@ void Thorn::onCollisionEnter(const eng::Collision& c) {
   if (other->compareTag(TagLayer::TAG_MAN)) {
     if (Man* man = other->getComponent<Man>()) man->Die(true);
   } else if (other->compareTag(TagLayer::TAG_ENEMY)) {
-    if (Enemy1* enemy = other->getComponent<Enemy1>()) enemy->die(true);
+    // The contact normal points from the guard into the thorns.
+    eng::Vec3 away = c.contacts.empty() ? eng::Vec3{} : -c.contacts.front().normal;
+    if (Enemy1* enemy = other->getComponent<Enemy1>()) enemy->dieOnThorns(away);
   }
 }

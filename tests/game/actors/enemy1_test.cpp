@@ -132,4 +132,60 @@ TEST_F(Enemy1Test, ThornsKillAGuardWithBlood) {
   EXPECT_FALSE(e->shooted);
 }
 
+// The remains of a guard killed by thorns drop to what lies below and topple, away from side
+// thorns (else the way the guard faced), stopped by a wall in the way; they stay out of play.
+TEST_F(Enemy1Test, ThornsKilledRemainsFallAndTopple) {
+  struct Case {
+    const char* name;
+    float yaw;        // 90 faces +x
+    bool sideThorns;  // a thorn wall at x = 0.85 that the guard runs into
+    float blockAt;    // a wall face at this x on the side it topples to (0: none)
+    float topples;    // which way the top ends up (+1 toward +x)
+    float minUpY, maxUpY;
+  };
+  for (Case c : {Case{"onFloorThornsFacingLeft", -90, false, 0, -1, -0.05f, 0.1f},
+                 Case{"onFloorThornsFacingRight", 90, false, 0, 1, -0.05f, 0.1f},
+                 Case{"awayFromSideThorns", 90, true, 0, -1, -0.05f, 0.1f},
+                 Case{"shortOfAWall", 90, true, -0.6f, -1, 0.3f, 0.9f}}) {
+    SCOPED_TRACE(c.name);
+    floor();
+    eng::GameObject* thorns = nullptr;
+    if (c.sideThorns) {
+      wall("Wall", {1.1f, 2, 0}, {0.2f, 4, 2});
+      thorns = place("Level/Thorns", {0.85f, 1.6f, 0});
+      thorns->transform().setEulerAngles({0, 0, 90});
+    } else {
+      thorns = place("Level/Thorns", {0, 0, 0});
+    }
+    if (c.blockAt != 0) wall("Block", {c.blockAt - 0.1f, 2, 0}, {0.2f, 4, 2});
+    Enemy1* e = guard(0);
+    e->shooted = true;  // nothing to see here; it only has to die
+    e->transform().setEulerAngles({0, c.yaw, 0});
+    e->transform().setPosition({0, c.sideThorns ? 2.4f : 1.4f, 0});
+    if (c.sideThorns) e->getComponent<eng::Rigidbody>()->setVelocity({4, 0, 0});
+    frames(150);
+    ASSERT_TRUE(e->isDead);
+    EXPECT_FALSE(e->getComponent<eng::Collider>()->enabled()) << "the hero walks through";
+    eng::Vec3 up = e->transform().up();
+    EXPECT_GT(up.y, c.minUpY);
+    EXPECT_LT(up.y, c.maxUpY);
+    EXPECT_GT(up.x * c.topples, 0.4f) << "up " << up.x << "," << up.y;
+    EXPECT_NEAR(up.z, 0, 1e-3f) << "stays in the play plane";
+    // Resting on the floor or the floor thorns, not hanging where it died nor sunk in.
+    float restOn = c.sideThorns ? 0.0f : 0.25f;
+    eng::Vec3 foot = e->transform().position() - up * 0.5f;  // the round lower end's centre
+    EXPECT_NEAR(foot.y, restOn + 0.3f, 0.05f);
+    if (c.blockAt != 0) {
+      eng::Vec3 head = e->transform().position() + up * 0.8f;
+      EXPECT_GT(head.x + c.topples * 0.3f * up.y, c.blockAt - 0.05f) << "not through the wall";
+    }
+    // Still, once down.
+    eng::Vec3 at = e->transform().position();
+    frames(30);
+    EXPECT_NEAR(eng::distance(at, e->transform().position()), 0, 1e-4f);
+    for (eng::GameObject* r : engine.roots()) r->destroy();
+    frames(1);
+  }
+}
+
 }  // namespace
