@@ -157,11 +157,9 @@ void registerGameComponents(eng::ComponentRegistry& registry) {
   registry.add<BloodPool>("BloodPool");
   registry.add<DisableOnTime>("DisableOnTime");
   registry.add<CanvasLayerWithCanvas>("CanvasLayerWithCanvas");
+  registry.add<ParticalLayerWithCanvas>("ParticalLayerWithCanvas");
   registry.add<SpriteLayerWithCanvas>("SpriteLayerWithCanvas");
   registry.add<TrailLayer>("TrailLayer");
-  // Not placeable: DestroyOnEditor has no behaviour outside an editor, which this game has
-  // none of, and no particle effect of the game draws over an interface canvas, so
-  // ParticalLayerWithCanvas would have nothing to lift.
   registry.add<BaseController>("BaseController");  // alone in the box video scenes
   registry.add<GameController>("GameController");
   registry.add<LoadingController>("LoadingController");

@@ -17,6 +17,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/network.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -241,8 +242,9 @@ TEST_F(PlacedTest, TheTurretsShotDrawsItsBeamBrieflyAndTheShotEffectHidesItself)
   EXPECT_FALSE(shotRef->activeInHierarchy());
 }
 
-// The tutorial's pointer and rings draw above its own caption panel, sorted from that canvas;
-// the shooting hero's bullet streak draws above the aiming beam it crosses.
+// The tutorial's pointer, rings and the sparks of its tap ring draw above its own caption panel,
+// sorted from that canvas; the shooting hero's bullet streak draws above the aiming beam it
+// crosses.
 TEST_F(PlacedTest, TheGuidesSpritesAndTheBulletsTrailSortAboveWhatTheyCross) {
   enter("Level1");
   eng::GameObject* guide = eng::instantiatePrefab(engine, "Guide/Guide1");
@@ -262,6 +264,13 @@ TEST_F(PlacedTest, TheGuidesSpritesAndTheBulletsTrailSortAboveWhatTheyCross) {
       guide->transform().find("Pointer/Sprite")->gameObject().getComponent<eng::SpriteRenderer>();
   auto* ring = guide->transform().find("Start")->gameObject().getComponent<eng::SpriteRenderer>();
   EXPECT_GT(pointer->sortingOrder(), ring->sortingOrder()) << "the finger draws over its ring";
+  // The ring's sparks show above the caption with the ring, under the finger.
+  auto* sparks =
+      guide->transform().find("Start/Sparks")->gameObject().getComponent<eng::ParticleSystem>();
+  ASSERT_TRUE(sparks);
+  EXPECT_TRUE(sparks->isPlaying());
+  EXPECT_EQ(sparks->particleRenderer()->sortingOrder(), ring->sortingOrder());
+  EXPECT_EQ(sparks->particleRenderer()->sortingLayerName(), ring->sortingLayerName());
   EXPECT_GT(bullet->getComponent<eng::TrailRenderer>()->sortingOrder(),
             beam->getComponent<eng::LineRenderer>()->sortingOrder());
 }

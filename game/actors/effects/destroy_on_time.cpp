@@ -50,5 +50,3 @@ void DisableOnTime::onEnable() {
 void DisableOnTime::onDisable() {
   engine().timers().cancelKey(keyOf(*this));
 }
-
-void DestroyOnEditor::describe(eng::Fields<DestroyOnEditor>&) {}

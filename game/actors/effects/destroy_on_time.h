@@ -26,10 +26,3 @@ class DisableOnTime : public eng::Component {
   float time = 1.0f;
   bool inDependenceTimeScale = false;
 };
-
-// A marker kept in data for editor-only objects; no behaviour at run time.
-class DestroyOnEditor : public eng::Component {
- public:
-  DestroyOnEditor() { setHooks(0); }
-  static void describe(eng::Fields<DestroyOnEditor>& f);
-};
