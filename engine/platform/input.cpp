@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/log.h"
 #include "engine/platform/guarded_read.h"
 #include "engine/platform/system.h"
 #include "engine/platform/window.h"
@@ -57,6 +58,21 @@ void Input::deliver(const PointerEvent& e) {
 
 void Input::deliverText(TextEvent e) {
   if (!textInput_) return;
+  if (strayCommitUntil_ >= 0) {
+    const bool stray = now_ <= strayCommitUntil_ && e.type == TextEvent::Type::Text;
+    // An emptied composition may come with the commit, as the input method lets go of it;
+    // anything else closes the window: the input method has moved on to the new field.
+    const bool lettingGo = e.type == TextEvent::Type::Editing && e.text.empty();
+    if (!lettingGo || stray) strayCommitUntil_ = -1;
+    if (stray) {
+      logInfo("input: dropped an input method's late commit of an edit that had ended");
+      return;
+    }
+  }
+  if (e.type == TextEvent::Type::Editing)
+    composing_ = !e.text.empty();
+  else if (e.type == TextEvent::Type::Text)
+    composing_ = false;
   textEvents_.push_back(e);
   frameEvents_.push_back({InputEvent::Kind::Text, {}, std::move(e)});
 }
@@ -76,6 +92,7 @@ void Input::pressBack() {
 
 void Input::processInput(Engine& engine) {
   frame_ = engine.time().frameCount();
+  now_ = engine.time().realTicks();
   events_.clear();
   textEvents_.clear();
   frameEvents_.clear();
@@ -131,6 +148,8 @@ void Input::startTextInput(const Rect& area) {
 }
 
 void Input::stopTextInput() {
+  if (textInput_ && composing_) strayCommitUntil_ = now_ + kStrayCommitTicks;
+  composing_ = false;
   textInput_ = false;
   if (window_) SDL_StopTextInput();
 }

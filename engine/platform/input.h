@@ -103,7 +103,11 @@ class Input : public EngineModule {
 
   // --- Text ---
   // Text events flow only while on; `area` (screen pixels) tells input methods where the
-  // field is.
+  // field is. An input method may still commit the composition it held when text input went
+  // off after the next field turned it on again: that commit, the first text to come within
+  // kStrayCommitTicks unless the new field's own composing or keys come first, is dropped, as
+  // the field that ended its edit dropped the composition.
+  static constexpr Ticks kStrayCommitTicks = kTicksPerSecond / 2;
   void startTextInput(const Rect& area = {});
   void stopTextInput();
   bool textInputActive() const { return textInput_; }
@@ -183,6 +187,9 @@ class Input : public EngineModule {
   bool recording_ = false;
   std::vector<ScheduledInput> recorded_;
   int64_t frame_ = 0;
+  Ticks now_ = 0;  // real ticks of the frame being read
+  bool composing_ = false;
+  Ticks strayCommitUntil_ = -1;
 };
 
 }  // namespace eng

@@ -180,6 +180,61 @@ TEST(InputFieldTest, TextTypedBeforeATapStaysInTheFieldItWasTypedIn) {
   EXPECT_TRUE(name->isFocused());
 }
 
+// An input method may commit the composition it held as one field let go of text input only
+// after the next field took it: that commit is dropped (the ended edit dropped its
+// composition), whatever the new field then gets is its own.
+TEST(InputFieldTest, AnInputMethodsLateCommitOfAnEndedEditReachesNoField) {
+  struct Case {
+    const char* name;
+    bool composing;      // the first field held a composition when the tap ended its edit
+    int waitFrames;      // before the input method's commit "李" arrives
+    const char* before;  // what the new field gets first ("" nothing)
+    const char* idText;  // the new field's text at the end
+  };
+  for (Case c : {Case{"lateCommitDropped", true, 1, "", "1"},
+                 Case{"emptiedCompositionThenCommit", true, 1, "-", "1"},
+                 Case{"nothingWasComposed", false, 1, "", "李1"},
+                 Case{"theNewFieldComposesFirst", true, 1, "wo", "李1"},
+                 Case{"longAfterTheTap", true, 40, "", "李1"}}) {
+    SCOPED_TRACE(c.name);
+    UiWorld w({1080, 1920}, true);
+    GameObject* canvas = w.canvas("Auth");
+    auto field = [&](const char* name, float y) {
+      Image* bg =
+          w.element<Image>(canvas, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, y - 50}, {200, y + 50});
+      auto* f = bg->gameObject().addComponent<InputField>();
+      f->textComponent.reset(w.fullScreen<Text>(&bg->gameObject(), "Text"));
+      return f;
+    };
+    InputField* name = field("Name", 200);
+    InputField* id = field("Id", -200);
+    const Vec2 namePos{540, 1160}, idPos{540, 760};
+    w.frame();
+    w.input->injectPress(namePos);
+    w.input->injectRelease(namePos);
+    w.frame();
+    if (c.composing) w.input->injectText({TextEvent::Type::Editing, "li"});
+    w.frame();
+    w.input->injectPress(idPos);
+    w.input->injectRelease(idPos);
+    w.frame();
+    ASSERT_TRUE(id->isFocused());
+    ASSERT_TRUE(w.input->textInputActive());
+    for (int i = 1; i < c.waitFrames; ++i) w.frame();
+    if (std::string(c.before) == "-")
+      w.input->injectText({TextEvent::Type::Editing, ""});
+    else if (*c.before)
+      w.input->injectText({TextEvent::Type::Editing, c.before});
+    w.input->injectText({TextEvent::Type::Text, "李"});
+    w.frame();
+    w.input->injectText({TextEvent::Type::Text, "1"});
+    w.frame();
+    EXPECT_EQ(id->text(), c.idText);
+    EXPECT_EQ(name->text(), "");
+    EXPECT_EQ(id->composition(), "");
+  }
+}
+
 // Focus turns the platform's text input on (so the input module delivers typed text and
 // the keyboard shows) and the end of the edit turns it off.
 TEST(InputFieldTest, FocusSwitchesThePlatformTextInput) {
