@@ -66,6 +66,13 @@ bool convert(SDL_AudioFormat format, int channels, int rate, const void* data, s
 
 }  // namespace
 
+size_t AudioClip::maxClipBytes(double maxSeconds) {
+  if (!(maxSeconds > 0)) maxSeconds = kDefaultMaxSeconds;
+  // SDL's converter takes an int of bytes.
+  const double bytes = maxSeconds * kRate * kChannels * sizeof(float);
+  return bytes >= double{INT32_MAX} ? size_t{INT32_MAX} : static_cast<size_t>(bytes);
+}
+
 std::shared_ptr<AudioClip> AudioClip::fromFrames(std::vector<float> interleaved, std::string name) {
   auto clip = std::make_shared<AudioClip>();
   interleaved.resize(interleaved.size() - interleaved.size() % kChannels);
@@ -97,6 +104,14 @@ std::shared_ptr<AudioClip> AudioClip::decode(const void* data, size_t size, std:
   };
   // Frames of the source's own rate it may hold.
   auto maxFrames = [&](int rate) { return static_cast<int64_t>(maxSeconds * rate); };
+  // Bytes any buffer of the decode may take: the limit's length in the mixer's format.
+  auto maxBytes = [&] { return maxClipBytes(maxSeconds); };
+  auto tooBig = [&](int channels, int rate) {
+    return fail(fmt::format(
+        "{} channels at {} Hz decode to more than {} bytes, what {:g} s take in the mixer's "
+        "format (audio.max_clip_seconds)",
+        channels, rate, maxBytes(), maxSeconds));
+  };
   const auto* p = static_cast<const unsigned char*>(data);
   if (size > INT32_MAX) return fail("too large");
   auto clip = std::make_shared<AudioClip>();
@@ -144,20 +159,30 @@ std::shared_ptr<AudioClip> AudioClip::decode(const void* data, size_t size, std:
                   std::to_string(rate) + " Hz)");
     }
     const int64_t limit = maxFrames(rate);
-    std::vector<short> pcm;
+    // The samples are held whole before conversion, and at the source's layout they may take
+    // many times the converted clip (8 channels at 384 kHz take 16 times the mixer's float
+    // stereo at 48 kHz): the buffer is capped in bytes as well, before it grows.
+    const size_t budget = maxBytes();
+    const size_t frameBytes = static_cast<size_t>(channels) * sizeof(short);
     constexpr int kBlock = 4096;  // frames
+    std::vector<short> block(static_cast<size_t>(kBlock) * static_cast<size_t>(channels));
+    std::vector<short> pcm;
     int64_t frames = 0;
     for (;;) {
-      pcm.resize(static_cast<size_t>(frames + kBlock) * static_cast<size_t>(channels));
-      int got = stb_vorbis_get_samples_short_interleaved(
-          v, channels, pcm.data() + static_cast<size_t>(frames) * static_cast<size_t>(channels),
-          kBlock * channels);
+      int got =
+          stb_vorbis_get_samples_short_interleaved(v, channels, block.data(), kBlock * channels);
       if (got <= 0) break;
       frames += got;
-      if (frames > limit) {
+      const size_t bytes = static_cast<size_t>(frames) * frameBytes;
+      if (frames > limit || bytes > budget) {
         stb_vorbis_close(v);
-        return tooLong();
+        return frames > limit ? tooLong() : tooBig(channels, rate);
       }
+      const size_t samples = bytes / sizeof(short);
+      if (samples > pcm.capacity())
+        pcm.reserve(std::min(budget / sizeof(short), std::max(samples, pcm.capacity() * 2)));
+      pcm.insert(pcm.end(), block.begin(),
+                 block.begin() + static_cast<std::ptrdiff_t>(got) * channels);
     }
     stb_vorbis_close(v);
     bool ok = convert(AUDIO_S16SYS, channels, rate, pcm.data(),

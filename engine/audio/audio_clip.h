@@ -17,11 +17,15 @@ class AudioClip {
   // sound (Vorbis silence is nearly free), and decoding them would take memory without bound.
   // The setting "audio.max_clip_seconds" overrides it for the resource loader.
   static constexpr double kDefaultMaxSeconds = 300;
+  // No buffer of a decode may take more bytes than a clip of `maxSeconds` takes in the
+  // mixer's format, so a source of many channels at a high rate is refused well before its
+  // samples take gigabytes.
+  static size_t maxClipBytes(double maxSeconds);
 
   // Decodes a WAV (any format SDL reads) or Ogg Vorbis file, converting rate and channels.
-  // Null, with `error` naming the file and the reason, when it is missing, unreadable or
-  // longer than `maxSeconds`. No audio device is needed, so silent runs know every clip's
-  // length.
+  // Null, with `error` naming the file and the reason, when it is missing, unreadable,
+  // longer than `maxSeconds` or, decoded, larger than maxClipBytes(maxSeconds). No audio
+  // device is needed, so silent runs know every clip's length.
   static std::shared_ptr<AudioClip> load(const std::string& file, std::string* error,
                                          double maxSeconds = kDefaultMaxSeconds);
   static std::shared_ptr<AudioClip> decode(const void* data, size_t size, std::string name,

@@ -291,22 +291,29 @@ TEST(AudioClipLoading, OggVorbisDecodesToTheRightLengthPitchAndLevel) {
 }
 
 // A clip longer than the limit is refused by name before it is held whole: the Vorbis
-// stream stops decoding at the limit, the WAV is measured before it is converted.
+// stream stops decoding at the limit, the WAV is measured before it is converted. Decoded
+// samples are capped in bytes too (what the limit's length takes in the mixer's format), so a
+// short stream of many channels at a high rate is refused before its samples grow huge.
 TEST(AudioClipLoading, ClipsLongerThanTheSettingAreRefusedNamingTheFile) {
   ScratchDir dir;
   const auto res = dir.path() / "resources";
+  const auto data = std::filesystem::path(__FILE__).parent_path() / "data";
   writeFile(res / "Audio/second.wav", wav16(std::vector<int16_t>(8000, 100), 1, 8000));
-  std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "data/tone.ogg",
-                             res / "Audio/tone.ogg");
+  std::filesystem::copy_file(data / "tone.ogg", res / "Audio/tone.ogg");
+  // 0.05 s of 8 channels at 192 kHz: 153600 bytes of samples, those of 0.4 s in the mixer.
+  std::filesystem::copy_file(data / "wide8ch.ogg", res / "Audio/wide8ch.ogg");
   struct Case {
     double limit;
     const char* path;
     bool loads;
+    const char* why = "longer than the limit of";
   } cases[] = {
       {0.2, "Audio/tone", false},
       {0.3, "Audio/tone", true},  // 0.25 s
       {0.9, "Audio/second", false},
       {1.0, "Audio/second", true},
+      {0.3, "Audio/wide8ch", false, "8 channels at 192000 Hz decode to more than 115200 bytes"},
+      {0.5, "Audio/wide8ch", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.limit));
@@ -317,18 +324,44 @@ TEST(AudioClipLoading, ClipsLongerThanTheSettingAreRefusedNamingTheFile) {
     LogCapture log;
     auto clip = engine.resources().load<AudioClip>(c.path);
     EXPECT_EQ(static_cast<bool>(clip), c.loads);
-    if (c.loads) continue;
+    if (c.loads) {
+      EXPECT_GT(clip->length(), 0.04);
+      continue;
+    }
     EXPECT_EQ(log.lines(), 1);
     const std::string file = std::string(c.path).substr(6);
     EXPECT_TRUE(log.contains(file + ".")) << log.text();
-    EXPECT_TRUE(log.contains("longer than the limit of " + fmt::format("{:g}", c.limit) + " s"))
-        << log.text();
+    EXPECT_TRUE(log.contains(c.why)) << log.text();
+    EXPECT_TRUE(log.contains(fmt::format("{:g} s", c.limit))) << log.text();
   }
   // Without the setting the default stands; a shipped-size clip loads.
   std::string err;
   EXPECT_TRUE(AudioClip::load((res / "Audio/second.wav").string(), &err)) << err;
   EXPECT_FALSE(AudioClip::load((res / "Audio/second.wav").string(), &err, 0.5));
   EXPECT_NE(err.find("second.wav: longer than the limit of 0.5 s"), std::string::npos) << err;
+  EXPECT_EQ(AudioClip::maxClipBytes(1e9), size_t{INT32_MAX}) << "what the converter takes";
+}
+
+// Every shipped sound decodes under the shipped limit.
+TEST(AudioClipLoading, EveryShippedClipLoadsUnderTheShippedLimit) {
+  Engine engine;
+  ASSERT_FALSE(engine.settings().load(Settings::shippedDefaultsPath()));
+  const double limit = engine.settings().getDouble("audio.max_clip_seconds", 0);
+  ASSERT_GT(limit, 0);
+  int clips = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(
+           std::filesystem::path(BEAMHAND_ASSETS) / "resources")) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".wav" && ext != ".ogg")) continue;
+    std::string err;
+    auto clip = AudioClip::load(e.path().string(), &err, limit);
+    EXPECT_TRUE(clip) << err;
+    if (clip) {
+      EXPECT_GT(clip->frames(), 0) << e.path();
+    }
+    ++clips;
+  }
+  EXPECT_GE(clips, 7);
 }
 
 TEST(AudioClipLoading, SourceFromPrefabDataPlaysOnAwake) {

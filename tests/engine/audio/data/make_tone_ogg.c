@@ -1,7 +1,8 @@
-/* Writes tone.ogg, the Ogg Vorbis fixture of the audio tests: 0.25 s of a 440 Hz sine at half
- * amplitude, mono, 44100 Hz. Not part of the build; made once with
+/* Writes the Ogg Vorbis fixtures of the audio tests: a 440 Hz sine at half amplitude on every
+ * channel. Not part of the build; made once with
  *   cc make_tone_ogg.c -o /tmp/make_tone_ogg $(pkg-config --cflags --libs vorbisenc vorbis ogg) -lm
- *   /tmp/make_tone_ogg > tone.ogg
+ *   /tmp/make_tone_ogg > tone.ogg                        0.25 s, mono, 44100 Hz
+ *   /tmp/make_tone_ogg 8 192000 9600 > wide8ch.ogg       0.05 s, 8 channels, 192000 Hz
  */
 #include <math.h>
 #include <stdio.h>
@@ -13,8 +14,10 @@ static void out(ogg_page* p) {
   fwrite(p->body, 1, (size_t)p->body_len, stdout);
 }
 
-int main(void) {
-  const int rate = 44100, frames = 11025;
+int main(int argc, char** argv) {
+  const int channels = argc > 1 ? atoi(argv[1]) : 1;
+  const int rate = argc > 2 ? atoi(argv[2]) : 44100;
+  const int frames = argc > 3 ? atoi(argv[3]) : 11025;
   vorbis_info vi;
   vorbis_comment vc;
   vorbis_dsp_state vd;
@@ -23,7 +26,7 @@ int main(void) {
   ogg_page og;
   ogg_packet op, hdr, hdrComm, hdrCode;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 1, rate, 0.6f) != 0) return 1;
+  if (vorbis_encode_init_vbr(&vi, channels, rate, 0.6f) != 0) return 1;
   vorbis_comment_init(&vc);
   vorbis_analysis_init(&vd, &vi);
   vorbis_block_init(&vd, &vb);
@@ -35,7 +38,9 @@ int main(void) {
   while (ogg_stream_flush(&os, &og)) out(&og);
 
   float** buf = vorbis_analysis_buffer(&vd, frames);
-  for (int i = 0; i < frames; ++i) buf[0][i] = 0.5f * sinf(2.0f * 3.14159265f * 440.0f * i / rate);
+  for (int c = 0; c < channels; ++c)
+    for (int i = 0; i < frames; ++i)
+      buf[c][i] = 0.5f * sinf(2.0f * 3.14159265f * 440.0f * i / rate);
   vorbis_analysis_wrote(&vd, frames);
   vorbis_analysis_wrote(&vd, 0);
   int eos = 0;
