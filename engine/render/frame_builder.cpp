@@ -1,5 +1,7 @@
 // Renderer::buildFrame: the traversal, sorting and batching every backend shares.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -151,16 +153,28 @@ void Renderer::buildFrame(Engine& engine, RenderFrame& frame) {
     stats_.uiQuads += static_cast<int>(l.quads.size());
   }
 
-  // Opaque draws grouped by material (fewer state changes); the rest in sorting order.
-  std::stable_sort(sink.opaque.begin(), sink.opaque.end(),
-                   [](const DrawCall& a, const DrawCall& b) {
-                     return std::less<const Material*>()(a.material, b.material);
-                   });
+  // Opaque draws grouped by material (fewer state changes), the groups in the order their
+  // materials first come in the scene: ordered by address, surfaces that meet at equal depth
+  // drew one way or the other as the heap fell, and screenshots of one run differed from the
+  // next. The rest in sorting order.
+  {
+    // A scene has a few dozen materials: a list beats a hash map here.
+    std::vector<const Material*> seen;
+    std::vector<std::pair<uint32_t, uint32_t>> keys;  // (group, draw)
+    keys.reserve(sink.opaque.size());
+    for (uint32_t i = 0; i < sink.opaque.size(); ++i) {
+      const Material* m = sink.opaque[i].material;
+      auto it = std::find(seen.begin(), seen.end(), m);
+      if (it == seen.end()) it = seen.insert(seen.end(), m);
+      keys.emplace_back(static_cast<uint32_t>(it - seen.begin()), i);
+    }
+    std::sort(keys.begin(), keys.end());
+    frame.calls.reserve(sink.opaque.size() + sink.sortedCalls.size());
+    for (const auto& k : keys) frame.calls.push_back(sink.opaque[k.second]);
+  }
   std::sort(sink.sorted.begin(), sink.sorted.end(),
             [](const DrawSink::Sorted& a, const DrawSink::Sorted& b) { return a.key < b.key; });
 
-  frame.calls.reserve(sink.opaque.size() + sink.sortedCalls.size());
-  frame.calls.insert(frame.calls.end(), sink.opaque.begin(), sink.opaque.end());
   for (const DrawSink::Sorted& s : sink.sorted) {
     records_.push_back(s.record);
     frame.calls.insert(frame.calls.end(), sink.sortedCalls.begin() + s.firstCall,

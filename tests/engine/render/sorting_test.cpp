@@ -95,6 +95,26 @@ TEST_F(SortingTest, LayerThenOrderThenSubmissionAcrossKinds) {
   EXPECT_EQ(renderer->stats().opaqueDraws, 1);
 }
 
+// Opaque draws are grouped by material in the order the materials first come in the scene,
+// never by where the heap put them: coplanar faces then draw the same way in every run.
+TEST_F(SortingTest, OpaqueDrawsGroupByMaterialInSceneOrderNotByAddress) {
+  auto a = std::make_shared<Material>("lit"), b = std::make_shared<Material>("lit");
+  // The first object's material sits higher in memory than the second's.
+  if (std::less<const Material*>()(a.get(), b.get())) std::swap(a, b);
+  const char* names[] = {"floor", "wall", "floor2", "wall2"};
+  std::shared_ptr<Material> mats[] = {a, b, a, b};
+  for (int i = 0; i < 4; ++i)
+    createPrimitiveObject(engine, PrimitiveType::Cube, names[i])
+        ->getComponent<MeshRenderer>()
+        ->setSharedMaterial(mats[i]);
+  engine.step();
+  const RenderFrame& f = renderer->frameData();
+  ASSERT_EQ(renderer->stats().opaqueDraws, 4);
+  std::vector<const Material*> drawn;
+  for (int i = 0; i < 4; ++i) drawn.push_back(f.calls[i].material);
+  EXPECT_EQ(drawn, (std::vector<const Material*>{a.get(), a.get(), b.get(), b.get()}));
+}
+
 TEST_F(SortingTest, ParticlesDrawAboveTheirCanvasWithAHigherOrder) {
   // An effect takes the canvas's layer and order + 1, as the game's layer helpers do.
   ui.lists = {{renderer->sortingLayers().value("UI"), 20}};
