@@ -18,6 +18,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/compliance/aes_util.h"
 #include "tests/game/level_play/level_fixture.h"
@@ -400,6 +401,45 @@ TEST_F(GateTest, TheBadgeOpensItsExplanationOverEveryGateWindow) {
   ASSERT_TRUE(paceUntil([&] { return shown(gate->authObj); }));
   tapBadge();
   EXPECT_TRUE(gate->isCadapWindowOpen()) << "over the verification window";
+}
+
+// The age note's paragraphs, in the player's language, each fit their box whole, stand in
+// order under the title and above the button, and are spaced evenly: a paragraph grown by a
+// line neither loses it nor runs into the next.
+TEST_F(GateTest, TheAgeNoteShowsEveryParagraphWholeAndEvenlySpaced) {
+  gate->openCadpaWindow();
+  frames(2);
+  ASSERT_TRUE(gate->isCadapWindowOpen());
+  auto part = [&](const char* name) -> eng::GameObject* {
+    eng::Transform* t = gate->cadpaWindow->transform().find(std::string("Panel/") + name);
+    return t ? &t->gameObject() : nullptr;
+  };
+  auto rect = [](eng::GameObject& o) { return eng::RectTransform::ensure(o).worldRect(); };
+  ASSERT_TRUE(part("Title") && part("Close"));
+  float above = rect(*part("Title")).y;  // the bottom of what stands above
+  std::vector<float> gaps;
+  float line = 0;
+  for (const char* name : {"Body1", "Body2", "Body3", "Body4"}) {
+    SCOPED_TRACE(name);
+    eng::GameObject* o = part(name);
+    eng::Text* t = o ? o->getComponent<eng::Text>() : nullptr;
+    ASSERT_TRUE(t);
+    ASSERT_FALSE(t->text().empty()) << "from the language table";
+    const eng::Rect r = rect(*o);
+    const float h = t->preferredHeight();
+    line = static_cast<float>(t->fontSize()) * t->lineSpacing();
+    EXPECT_FALSE(t->layout().truncated) << "cut off";
+    EXPECT_LE(h, r.height) << "cut off";
+    const float top = r.y + r.height;
+    gaps.push_back(above - top);
+    above = top - h;
+  }
+  const eng::Rect close = rect(*part("Close"));
+  EXPECT_GT(above, close.y + close.height) << "clear of the button";
+  for (size_t i = 1; i < gaps.size(); ++i) {
+    EXPECT_GE(gaps[i], line) << "a line's room between paragraphs " << i << " and " << i + 1;
+    EXPECT_NEAR(gaps[i], gaps[1], 2.0f) << "even spacing";
+  }
 }
 
 TEST_F(GateTest, NeitherTheNameNorTheNumberReachesALogOrAFile) {
