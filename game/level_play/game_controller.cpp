@@ -78,6 +78,7 @@ void GameController::describe(eng::Fields<GameController>& f) {
   f.field("levelTxt", &GameController::levelTxt);
   f.field("SkipAdsIcon", &GameController::SkipAdsIcon);
   f.field("hintObj", &GameController::hintObj);
+  f.field("handRest", &GameController::handRest);
   f.method("clickChangeHand", &GameController::clickChangeHand);
   f.method("onPointerDown", &GameController::onPointerDown);
   f.method("onDrag", &GameController::onDrag);
@@ -152,6 +153,8 @@ void GameController::changeHand(HandManager::HandType handType) {
   hand.reset();
   const std::string path = std::string("Hand/Hand") + HandManager::handTypeName(handType);
   if (eng::GameObject* made = eng::instantiatePrefab(engine(), path)) {
+    if (eng::GameObject* rest = handRest.get())
+      made->transform().setPosition(rest->transform().position());
     hand.reset(made->getComponent<Hand>());
     if (!hand) eng::logError("kvt GameController: {} carries no tool", path);
   }

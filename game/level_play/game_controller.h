@@ -64,6 +64,9 @@ class GameController : public BaseController {
   eng::Ref<eng::Text> levelTxt;
   eng::Ref<eng::GameObject> SkipAdsIcon;
   eng::Ref<eng::GameObject> hintObj;  // optional
+  // Optional: where the tools rest instead of their prefab's place, for a level whose pieces
+  // would show through the hand there.
+  eng::Ref<eng::GameObject> handRest;
 
   // The attempt.
   eng::Ref<Hand> hand;
