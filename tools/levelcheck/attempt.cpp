@@ -32,6 +32,7 @@
 #include "game/level_play/game_controller.h"
 #include "game/level_play/hand_manager.h"
 #include "game/level_play/hint_gesture.h"
+#include "tools/levelcheck/layout.h"
 
 namespace levelcheck {
 namespace fs = std::filesystem;
@@ -248,6 +249,7 @@ json play(const Attempt& attempt) {
         out["hint"] = sceneHint(*h);
         out["hintShownAtStart"] = h->activeSelf();
       }
+      out["layout"] = layoutProblems(engine);
     }
     if (next == firstPlayPress)
       if (eng::GameObject* h = hintObject()) out["hintShownAfterPress"] = h->activeSelf();
@@ -319,6 +321,8 @@ AttemptResult finish(const Attempt& attempt, int status) {
   }
   r.hintShownAtStart = j.value("hintShownAtStart", false);
   r.hintShownAfterPress = j.value("hintShownAfterPress", false);
+  for (const auto& p : j.value("layout", json::array()))
+    if (p.is_string()) r.layout.push_back(p.get<std::string>());
   for (const auto& p : j.value("presses", json::array())) {
     PressInfo i;
     i.frame = p.value("frame", int64_t{0});

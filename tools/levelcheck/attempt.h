@@ -70,6 +70,8 @@ struct AttemptResult {
   std::string hintTouchable;  // what in the hint could take a touch or stop a ray
   bool hintShownAtStart = false;
   bool hintShownAfterPress = false;
+  // What reads wrong at the first frame (tools/levelcheck/layout.h).
+  std::vector<std::string> layout;
 };
 
 AttemptResult runAttempt(const Attempt& attempt);

@@ -11,9 +11,12 @@
 //   4. the scene is in the default order, or is one of the extra levels;
 //   5. its replay hint (the controller's hintObj, prefab Level/Hint) shows the solution's
 //      first gesture on the play area, is hidden at a plain start, takes no touch, and with it
-//      shown (as after the fail screen's replay) the solution wins on the same frame.
-// Levels of the order and the extra levels are held to all five; bonus scenes ("Bonus...")
-// to 1, 3 and 5; recorded-video scenes ("ForVideo...", where a win means the scene asked for
+//      shown (as after the fail screen's replay) the solution wins on the same frame;
+//   6. at its first frame, on the screen it is played at, what the player must read is on
+//      screen, clear of the buttons and of the resting hand, no coin is drawn into the door,
+//      and the scenery reaches the screen's bottom (tools/levelcheck/layout.h).
+// Levels of the order and the extra levels are held to all six; bonus scenes ("Bonus...")
+// to 1, 3, 5 and 6; recorded-video scenes ("ForVideo...", where a win means the scene asked for
 // the next) to 1 and 3. Limits are frames, never wall-clock time. --hints writes each level's
 // hint from its solution instead of checking (after a solution is recorded again).
 // --size WxH plays on a screen of that shape (default 1080x1920): touches land as they would
@@ -523,6 +526,10 @@ int main(int argc, char** argv) {
       } else {
         l.lines.push_back("no touches: " + outcomeLine(r));
         locks[firstOf[k].first] = r.locksAtStart;
+      }
+      if (usable(r) && hasHint(l.kind)) {
+        for (const auto& p : r.layout) l.problems.push_back("rule 6: " + p);
+        if (r.layout.empty()) l.lines.push_back("reads at its start on this screen");
       }
     }
   }

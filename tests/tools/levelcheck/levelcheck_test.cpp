@@ -112,8 +112,8 @@ class BrokenLevels : public ::testing::Test {
                               [](const json& o) { return o.value("name", "") == "Thorns"; }),
                objs.end());
     json* floor = object(s, "PitFloor");
-    (*floor)["position"] = {0.0, -1.0, 0};
-    (*floor)["scale"] = {1.8, 3.0, 1.6};
+    (*floor)["position"] = {0.0, -3.2, 0};
+    (*floor)["scale"] = {1.8, 7.4, 1.6};
     return s;
   }
   // The first level as it was before it had a replay hint.
@@ -179,6 +179,22 @@ TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
   json stale = level1_;
   (*object(stale, "Hint"))["overrides"]["."]["HintGesture.points"][0] = {-2.6, 4.25, 0};
   scene("Level12", stale, solution1_);
+  // Rule 6: a coin partly off the right edge, one drawn into the door post, one under the
+  // resting hand, a spinner that sweeps through the hand, and a pit floor that stops short
+  // of the screen's bottom.
+  json misread = level1_;
+  auto coin = [](const char* name, double x, double y) {
+    return json{{"prefab", "Level/Coin"}, {"name", name}, {"position", {x, y, 0}}};
+  };
+  misread["objects"].push_back(coin("CoinOff", 4.3, 6.0));
+  misread["objects"].push_back(coin("CoinAtDoor", 2.75, 1.2));
+  misread["objects"].push_back(coin("CoinUnderHand", 0.0, 4.3));
+  misread["objects"].push_back(
+      {{"prefab", "Level/Spinner"}, {"name", "Sweeper"}, {"position", {-1.3, 6.3, 0}}});
+  json* pitFloor = object(misread, "PitFloor");
+  (*pitFloor)["position"] = {0.0, -2.0, 0};
+  (*pitFloor)["scale"] = {1.8, 1.0, 1.6};
+  scene("Level13", misread, solution1_);
   // Kinds: an extra level is held to rule 2, a recorded-video scene is not.
   scene("Level14", filled(), lockTap());
   scene("ForVideoFilled", filled(), lockTap());
@@ -199,6 +215,11 @@ TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
       {"Level8", "rule 3: the press at frame 120 (540, 140) lies under 'handGroup'"},
       {"Level60", "rule 4: the scene is neither in the default order nor an extra level"},
       {"Level14", "rule 2: tapping lock 1 alone at frame 30 wins"},
+      {"Level13", "rule 6: the coin 'CoinOff' lies partly off the 1080x1920 screen"},
+      {"Level13", "rule 6: the coin 'CoinAtDoor' is drawn into the door"},
+      {"Level13", "rule 6: the resting hand covers the coin 'CoinUnderHand'"},
+      {"Level13", "rule 6: the resting hand covers the spinner 'Sweeper'"},
+      {"Level13", "rule 6: the scenery does not reach the screen's bottom at x"},
       {"Level11",
        "rule 5: the level has no hint object (the controller's hintObj); run "
        "levelcheck --hints Level11"},
@@ -214,13 +235,16 @@ TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
   for (const char* other : {"rule 1", "rule 2", "rule 3"})
     EXPECT_FALSE(hasLine(c.out, "Level60 FAIL ", other)) << c.out;
   for (const char* other : {"rule 1", "rule 2", "rule 4"})
-    for (const char* s : {"Level6 ", "Level7 ", "Level8 ", "Level11 ", "Level12 "})
+    for (const char* s : {"Level6 ", "Level7 ", "Level8 ", "Level11 ", "Level12 ", "Level13 "})
       EXPECT_FALSE(hasLine(c.out, std::string(s) + "FAIL ", other)) << s << other << c.out;
   EXPECT_FALSE(hasLine(c.out, "Level14 FAIL ", "rule 4")) << c.out;
   EXPECT_FALSE(hasLine(c.out, "ForVideoFilled FAIL ", "")) << c.out;
   EXPECT_TRUE(hasLine(c.out, "ForVideoFilled video ", "solution wins")) << c.out;
   // Level1 to Level4 are checked again at index 52 to 55, and fail there too.
-  EXPECT_NE(c.out.find("16 level(s), 15 failing"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("17 level(s), 16 failing"), std::string::npos) << c.out;
+  // The sound copies read right on the screen; the rule speaks of the broken one only.
+  for (const char* sound : {"Level1 ", "Level6 ", "Level60 "})
+    EXPECT_FALSE(hasLine(c.out, std::string(sound) + "FAIL ", "rule 6")) << sound << c.out;
   EXPECT_TRUE(hasLine(c.out, "Level1 FAIL ", "(at index 52)")) << c.out;
 }
 
