@@ -22,9 +22,10 @@ class FailDialogTest : public LevelTest {
 
 TEST_F(FailDialogTest, ReplayReloadsTheLevelWithItsHintAndKeepsTheStoredLevel) {
   ASSERT_TRUE(fail);
-  GameController* before = gc();
+  // A handle, not the address: the new controller may be built where the old one lay.
+  const eng::Ref<GameController> before(gc());
   fail->onReplay();
-  ASSERT_GT(framesUntil([&] { return gc() != before && gc() && gc()->started(); }), 0);
+  ASSERT_GT(framesUntil([&] { return !before && gc() && gc()->started(); }), 0);
   EXPECT_EQ(engine.scenes().activeSceneName(), "Level8");
   EXPECT_TRUE(gc()->hintObj->activeSelf());
   EXPECT_FALSE(dialogs()->IsDialogShowing());
