@@ -250,12 +250,13 @@ std::vector<std::string> layoutProblems(eng::Engine& engine) {
       }
   }
 
-  for (const auto& [kind, door] : read) {
-    if (kind != "door") continue;
-    for (const auto& [other, coin] : read)
-      if (other == "coin" && overlap(coin, door)) {
-        std::snprintf(b, sizeof b, "the coin '%s' is drawn into the door '%s'", coin.name.c_str(),
-                      door.name.c_str());
+  // A coin drawn into another piece reads as hidden behind it (or it behind the coin).
+  for (const auto& [kind, coin] : read) {
+    if (kind != "coin") continue;
+    for (const auto& [other, p] : read)
+      if (other != "coin" && overlap(coin, p)) {
+        std::snprintf(b, sizeof b, "the coin '%s' is drawn into the %s '%s'", coin.name.c_str(),
+                      other.c_str(), p.name.c_str());
         out.push_back(b);
       }
   }

@@ -13,7 +13,7 @@
 //      first gesture on the play area, is hidden at a plain start, takes no touch, and with it
 //      shown (as after the fail screen's replay) the solution wins on the same frame;
 //   6. at its first frame, on the screen it is played at, what the player must read is on
-//      screen, clear of the buttons and of the resting hand, no coin is drawn into the door,
+//      screen, clear of the buttons and of the resting hand, no coin is drawn into another piece,
 //      and the scenery reaches the screen's bottom (tools/levelcheck/layout.h).
 // Levels of the order and the extra levels are held to all six; bonus scenes ("Bonus...")
 // to 1, 3, 5 and 6; recorded-video scenes ("ForVideo...", where a win means the scene asked for
