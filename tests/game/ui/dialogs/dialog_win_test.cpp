@@ -144,6 +144,35 @@ TEST_F(WinDialogTest, OnTheFirstLevelTheMultipliedRewardIsFreeAndThereIsNoNext) 
   EXPECT_EQ(PrefManager::getcoin(), 150) << "5 × 30";
 }
 
+// The level already counts as passed, so the dialog's buttons are the only way to the
+// reward and the next level: the back key must leave it up, on the first level too.
+TEST_F(WinDialogTest, TheBackKeyLeavesTheDialogUpAndItsRewardStillPays) {
+  for (const int index : {0, 2}) {
+    SCOPED_TRACE(index);
+    PrefManager::setcoin(0);
+    DialogWin* w = win(index, 0);
+    ASSERT_TRUE(w);
+    eng::Ref<Dialog> ref(w);
+    frames(30);
+    input->injectBackKey();
+    frames(30);
+    ASSERT_TRUE(ref) << "closed by the back key";
+    EXPECT_EQ(top(), w);
+    frames(60 * 3);
+    w->stopMark();
+    const int paid = index == 0 ? w->adsMultFactor * 30 : 30;
+    if (index == 0) {
+      w->adsBtn->press();
+    } else {
+      ASSERT_TRUE(w->nextBtn->gameObject().activeInHierarchy());
+      w->nextBtn->press();
+    }
+    const std::string next = "Level" + std::to_string(index + 2);
+    ASSERT_GT(framesUntil([&] { return engine.scenes().activeSceneName() == next; }), 0);
+    EXPECT_EQ(PrefManager::getcoin(), paid);
+  }
+}
+
 TEST_F(WinDialogTest, EachWinFillsTheProgressHeroByATenthAndStoresItAtOnce) {
   const auto heroes = BrushManager::Instance().getAllProgressBrush();
   ASSERT_GE(heroes.size(), 2u);
