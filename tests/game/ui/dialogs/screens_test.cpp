@@ -189,6 +189,33 @@ TEST_F(SettingTest, EveryKindOpensAndClosesOverTheCurrentDialogAndInItsPlace) {
   EXPECT_EQ(engine.contentErrors(), 0);
 }
 
+// A button's label broken over two lines reads as a glitch ("视频加载" / "中…"): every
+// label inside a button of every dialog, its hidden states included (a video button's
+// loading face), lays out on one line unless its text breaks the line itself.
+TEST_F(SettingTest, EveryButtonLabelOfEveryDialogFitsOnOneLine) {
+  auto insideButton = [](eng::Text* t, Dialog* d) {
+    for (eng::Transform* p = t->transform().parent(); p && p != &d->transform(); p = p->parent())
+      if (p->gameObject().getComponent<eng::Button>()) return true;
+    return false;
+  };
+  int checked = 0;
+  for (int k = 0; k < kDialogTypeCount; ++k) {
+    const auto type = static_cast<DialogType>(k);
+    if (type == DialogType::Loading || type == DialogType::Unlock) continue;
+    SCOPED_TRACE(dialogTypeName(type));
+    dialogs()->ShowDialog(type, DialogShow::REPLACE_CURRENT, "");
+    Dialog* d = top();
+    ASSERT_TRUE(d && d->dialogType == type);
+    frames(2);
+    for (eng::Text* t : d->gameObject().getComponentsInChildren<eng::Text>(true)) {
+      if (!insideButton(t, d) || t->text().find('\n') != std::string::npos) continue;
+      ++checked;
+      EXPECT_LE(t->lines().size(), 1u) << t->gameObject().name() << ": " << t->text();
+    }
+  }
+  EXPECT_GT(checked, 20);
+}
+
 class VideoButtonTest : public ScreensTest {
  protected:
   ButtonVideo* make(const std::string& placement) {
