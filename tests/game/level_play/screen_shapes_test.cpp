@@ -26,6 +26,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/actors/door.h"
 #include "game/actors/enemy1.h"
 #include "game/actors/laser_shooter.h"
@@ -320,6 +321,37 @@ TEST_F(ScreenShapesTest, TheLevelScreenStaysOnScreenAndOffTheBarsAtEveryShape) {
           EXPECT_FALSE(overlaps(ra, rb) && !overlaps(ref[a], ref[b])) << a << " covers " << b;
         }
       }
+    }
+  }
+}
+
+// The caption's rectangle is wider than the gap it sits in, so what counts is its ink: the
+// longest captions the game writes (a bonus scene's name, a four-digit level number after
+// many rounds of the order) keep a clear gap to the top bar's buttons and the coin counter.
+TEST_F(ScreenShapesTest, TheLongestCaptionsStayClearOfTheTopBarsButtons) {
+  for (Vec2 shape : kShapes) {
+    SCOPED_TRACE(shapeName(shape));
+    enter("Level1", shape);
+    GameObject* caption = levelUi("Canvas/Top/Caption");
+    ASSERT_TRUE(caption);
+    auto* text = caption->getComponent<eng::Text>();
+    ASSERT_TRUE(text);
+    for (const char* words : {"奖励关卡", "第1053关"}) {
+      SCOPED_TRACE(words);
+      text->setText(words);
+      const eng::TextLayout& lay = text->layout();
+      ASSERT_EQ(lay.lines.size(), 1u);
+      const Rect box = text->rectTransform().worldRect();
+      const float scale = box.width / text->rectTransform().rect().width;
+      const float gap = 16 * scale;
+      const Rect ink{box.x + box.width * 0.5f - lay.width * scale * 0.5f - gap, box.y,
+                     lay.width * scale + 2 * gap, box.height};
+      for (const char* piece : {"Replay", "Coins", "Skip"}) {
+        GameObject* p = levelUi(std::string("Canvas/Top/") + piece);
+        ASSERT_TRUE(p) << piece;
+        EXPECT_FALSE(overlaps(ink, eng::RectTransform::ensure(*p).worldRect())) << piece;
+      }
+      EXPECT_GE(lay.fontSize, 60) << "still reads as the screen's title";
     }
   }
 }
