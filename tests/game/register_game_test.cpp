@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animation.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/scene_loader.h"
@@ -94,6 +98,28 @@ TEST(RegisterGame, EveryPlaceableComponentIsPlacedByAShippedSceneOrPrefab) {
   EXPECT_GT(placeable, 80);
 }
 
+// Shipped prefabs (paths under resources, without ".json") whose JSON places `type`.
+std::vector<std::string> prefabsPlacing(const std::string& type) {
+  std::vector<std::string> out;
+  const fs::path root = fs::path(BEAMHAND_ASSETS) / "resources";
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string file = e.path().filename().string();
+    if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+    // Clips, controllers, materials and sprites are data of their own kinds.
+    if (std::count(file.begin(), file.end(), '.') > 1 || file == "aliases.json") continue;
+    ordered_json j;
+    if (eng::readJsonFile(e.path(), eng::InputKind::Content, j)) continue;
+    std::set<std::string> types;
+    collectTypes(j, types);
+    if (!types.count(type)) continue;
+    fs::path rel = fs::relative(e.path(), root);
+    rel.replace_extension();
+    out.push_back(rel.generic_string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // The shipped scenes and prefabs in a running engine, as the game runs them.
 class PlacedTest : public game::test::ShippedGameTest {
  protected:
@@ -111,6 +137,35 @@ class PlacedTest : public game::test::ShippedGameTest {
     return c ? c->sortingOrder() : -1;
   }
 };
+
+// Every track of every clip an animator of a shipped prefab can play finds the object it
+// moves: a part moved in the prefab but not in its clips stands still and logs at each play.
+TEST_F(PlacedTest, EveryAnimatorsClipsFindWhatTheyMove) {
+  const std::vector<std::string> prefabs = prefabsPlacing("Animator");
+  ASSERT_GE(prefabs.size(), 10u);
+  int tracks = 0;
+  for (const std::string& path : prefabs) {
+    SCOPED_TRACE(path);
+    eng::GameObject* root = eng::instantiatePrefab(engine, path);
+    ASSERT_TRUE(root);
+    for (eng::Animator* a : root->getComponentsInChildren<eng::Animator>(true)) {
+      const eng::AnimatorController* c = a->controller();
+      EXPECT_TRUE(c) << a->gameObject().name() << " has no controller";
+      if (!c) continue;
+      for (const eng::AnimatorState& st : c->states()) {
+        if (!st.clip) continue;
+        for (const eng::PropertyTrack& t : st.clip->tracks()) {
+          ++tracks;
+          EXPECT_TRUE(t.path.empty() || a->transform().find(t.path))
+              << a->gameObject().name() << " state " << st.name << ": no \"" << t.path << "\"";
+        }
+      }
+    }
+    engine.destroy(root);
+    frames(1);
+  }
+  EXPECT_GT(tracks, 20);
+}
 
 // Offline, the level's skip button (no video can load) shows the no-network tip instead of
 // the no-video one; online, the no-video tip. Both draw above any dialog.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "game/actors/effects/velk_laser2_new.h"
 #include "game/actors/man.h"
 #include "tests/game/actors/actor_fixture.h"
@@ -33,6 +34,10 @@ TEST_F(Enemy1Test, FiresOnceAtTheHeroOnEitherSideTurningToHimFirst) {
     Man* man = hero(c.heroX);
     Enemy1* e = guard(0);
     ASSERT_TRUE(man && e);
+    eng::Transform* gun = e->transform().find("Body/Gun");
+    ASSERT_TRUE(gun);
+    const float rest = gun->localPosition().z;
+    eng::LogCapture log;
     frames(1);
     EXPECT_TRUE(e->shooted) << "fires in the first frame the hero is on its line";
     EXPECT_FALSE(e->isDead);
@@ -48,6 +53,9 @@ TEST_F(Enemy1Test, FiresOnceAtTheHeroOnEitherSideTurningToHimFirst) {
     // The beam points where the guard now faces.
     EXPECT_NEAR(beam->transform().forward().x, c.yaw > 0 ? 1.0f : -1.0f, 1e-4f);
     EXPECT_EQ(e->animator->currentStateName(), "Shoot");
+    frames(2);
+    EXPECT_LT(gun->localPosition().z, rest - 0.02f) << "the recoil pulls the gun back";
+    EXPECT_FALSE(log.contains("no object at path")) << log.text();
 
     // Once in its life: a second hero on the line is left alone.
     Man* second = hero(c.heroX * 1.5f);
