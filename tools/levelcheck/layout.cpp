@@ -237,12 +237,17 @@ std::vector<std::string> layoutProblems(eng::Engine& engine) {
     }
   }
 
-  // The buttons over the level: the top bar's, the row under it and the tool bar's.
+  // The buttons over the level: the top bar's, the row under it and the tool bar's. The
+  // resting hand is held to them too: a button drawn over it cuts it.
+  GameController* gc = GameController::Instance();
+  Hand* restingHand = gc ? gc->hand.get() : nullptr;
+  std::vector<std::pair<std::string, Piece>> underBars = read;
+  if (restingHand) underBars.emplace_back("hand", pieceOf(*cam, restingHand->gameObject()));
   for (auto* button : engine.findObjectsOfType<eng::Button>()) {
     auto* rt = button->getComponent<eng::RectTransform>();
     if (!rt || !button->isActiveAndEnabled() || !onBar(button->gameObject())) continue;
     const Polygon box = rectPolygon(rt->worldRect());
-    for (const auto& [kind, p] : read)
+    for (const auto& [kind, p] : underBars)
       if (overlap(p, box)) {
         std::snprintf(b, sizeof b, "the %s '%s' lies under the button '%s'", kind.c_str(),
                       p.name.c_str(), button->gameObject().name().c_str());
@@ -261,9 +266,8 @@ std::vector<std::string> layoutProblems(eng::Engine& engine) {
       }
   }
 
-  GameController* gc = GameController::Instance();
-  if (Hand* h = gc ? gc->hand.get() : nullptr) {
-    const Piece hand = pieceOf(*cam, h->gameObject());
+  if (restingHand) {
+    const Piece hand = pieceOf(*cam, restingHand->gameObject());
     for (const auto* list : {&read, &hazards})
       for (const auto& [kind, p] : *list)
         if (overlap(hand, p)) {

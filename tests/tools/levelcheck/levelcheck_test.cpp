@@ -195,6 +195,11 @@ TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
   (*pitFloor)["position"] = {0.0, -2.0, 0};
   (*pitFloor)["scale"] = {1.8, 1.0, 1.6};
   scene("Level13", misread, solution1_);
+  // Rule 6 again: the level rests the hand up among the top bar's buttons.
+  json raised = level1_;
+  raised["objects"].push_back({{"name", "HandRest"}, {"position", {1.5, 6.6, -1.5}}});
+  (*object(raised, "UI"))["overrides"]["GameController"]["GameController.handRest"] = "HandRest";
+  scene("Level15", raised, solution1_);
   // Kinds: an extra level is held to rule 2, a recorded-video scene is not.
   scene("Level14", filled(), lockTap());
   scene("ForVideoFilled", filled(), lockTap());
@@ -220,6 +225,7 @@ TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
       {"Level13", "rule 6: the resting hand covers the coin 'CoinUnderHand'"},
       {"Level13", "rule 6: the resting hand covers the spinner 'Sweeper'"},
       {"Level13", "rule 6: the scenery does not reach the screen's bottom at x"},
+      {"Level15", "rule 6: the hand 'HandMOVE' lies under the button 'Shop'"},
       {"Level11",
        "rule 5: the level has no hint object (the controller's hintObj); run "
        "levelcheck --hints Level11"},
@@ -241,7 +247,7 @@ TEST_F(BrokenLevels, EachRuleNamesWhatIsWrong) {
   EXPECT_FALSE(hasLine(c.out, "ForVideoFilled FAIL ", "")) << c.out;
   EXPECT_TRUE(hasLine(c.out, "ForVideoFilled video ", "solution wins")) << c.out;
   // Level1 to Level4 are checked again at index 52 to 55, and fail there too.
-  EXPECT_NE(c.out.find("17 level(s), 16 failing"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("18 level(s), 17 failing"), std::string::npos) << c.out;
   // The sound copies read right on the screen; the rule speaks of the broken one only.
   for (const char* sound : {"Level1 ", "Level6 ", "Level60 "})
     EXPECT_FALSE(hasLine(c.out, std::string(sound) + "FAIL ", "rule 6")) << sound << c.out;
