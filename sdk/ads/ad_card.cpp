@@ -85,13 +85,17 @@ AdCard* AdCard::create(eng::Engine& engine, eng::GameObject* parent, AdNetwork* 
   card->closeButton_.reset(closeButton);
   engine.endBuild();
 
-  close->setActive(card->closable());
+  close->setActive(card->closeButtonShown());
   card->refreshText();
   return card;
 }
 
 bool AdCard::closable() const {
   return format_ == AdFormat::RewardedVideo || remaining_ <= 0;
+}
+
+bool AdCard::closeButtonShown() const {
+  return closable() && (format_ != AdFormat::RewardedVideo || shownFor_ >= kSkipDelay);
 }
 
 const std::string& AdCard::countdownText() const {
@@ -111,13 +115,14 @@ void AdCard::refreshText() {
 
 void AdCard::update() {
   if (ended_) return;
+  shownFor_ += engine().time().unscaledDeltaTime();
   remaining_ -= engine().time().unscaledDeltaTime();
   if (remaining_ < 0) remaining_ = 0;
   if (format_ == AdFormat::RewardedVideo && remaining_ <= 0) {
     end(true);
     return;
   }
-  if (auto* b = closeButton_.get()) b->gameObject().setActive(closable());
+  if (auto* b = closeButton_.get()) b->gameObject().setActive(closeButtonShown());
   refreshText();
 }
 
