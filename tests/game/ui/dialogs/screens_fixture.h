@@ -27,6 +27,7 @@ class ScreensTest : public LevelTest {
     const std::pair<DialogType, const char*> shipped[] = {
         {DialogType::Win, "Dialog/DialogWin"},
         {DialogType::Fail, "Dialog/DialogFail"},
+        {DialogType::Unlock, "Dialog/DialogUnlock"},
         {DialogType::Bonus, "Dialog/DialogBonus"},
         {DialogType::setting, "Dialog/DialogSetting"},
         {DialogType::Skin, "Dialog/DialogPens"},

@@ -3,6 +3,8 @@
 #include "engine/assets/resources.h"
 #include "engine/platform/app_info.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "game/data/pref_manager.h"
 #include "game/monetisation/button_video.h"
 #include "game/ui/buttons/button_open_dialog.h"
@@ -214,6 +216,53 @@ TEST_F(SettingTest, EveryButtonLabelOfEveryDialogFitsOnOneLine) {
     }
   }
   EXPECT_GT(checked, 20);
+}
+
+// Once every delayed button is up (close buttons after 2 s, "next" after 2.5 s), the buttons
+// inside a dialog's panel keep clear of each other and of the panel's edge; a button
+// squeezed against the border reads as cut off.
+TEST_F(SettingTest, EveryDialogsButtonsKeepAMarginInsideItsPanel) {
+  constexpr float kMargin = 20;
+  auto inside = [](const eng::Rect& in, const eng::Rect& out) {
+    return in.x >= out.x && in.y >= out.y && in.x + in.width <= out.x + out.width &&
+           in.y + in.height <= out.y + out.height;
+  };
+  auto apart = [&](const eng::Rect& a, const eng::Rect& b) {
+    return a.x + a.width + kMargin <= b.x || b.x + b.width + kMargin <= a.x ||
+           a.y + a.height + kMargin <= b.y || b.y + b.height + kMargin <= a.y;
+  };
+  int checked = 0;
+  for (int k = 0; k < kDialogTypeCount; ++k) {
+    const auto type = static_cast<DialogType>(k);
+    if (type == DialogType::Loading || type == DialogType::DebugWindow) continue;
+    SCOPED_TRACE(dialogTypeName(type));
+    dialogs()->ShowDialog(type, DialogShow::REPLACE_CURRENT, "");
+    Dialog* d = top();
+    ASSERT_TRUE(d && d->dialogType == type);
+    frames(60 * 3);
+    eng::GameObject* panel = child(d, "Panel");
+    ASSERT_TRUE(panel);
+    const eng::Rect box = eng::RectTransform::ensure(*panel).worldRect();
+    std::vector<std::pair<std::string, eng::Rect>> buttons;
+    for (eng::Button* b : panel->getComponentsInChildren<eng::Button>()) {
+      const eng::Rect r = eng::RectTransform::ensure(b->gameObject()).worldRect();
+      if (inside(r, box)) buttons.emplace_back(b->gameObject().name(), r);
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const auto& [name, r] = buttons[i];
+      ++checked;
+      EXPECT_GE(r.x - box.x, kMargin) << name;
+      EXPECT_GE(r.y - box.y, kMargin) << name << " sits on the panel's lower edge";
+      EXPECT_GE(box.x + box.width - r.x - r.width, kMargin) << name;
+      EXPECT_GE(box.y + box.height - r.y - r.height, kMargin) << name;
+      for (size_t j = i + 1; j < buttons.size(); ++j) {
+        const eng::Rect& o = buttons[j].second;
+        if (inside(r, o) || inside(o, r)) continue;  // a switch on its row
+        EXPECT_TRUE(apart(r, o)) << name << " crowds " << buttons[j].first;
+      }
+    }
+  }
+  EXPECT_GT(checked, 15);
 }
 
 class VideoButtonTest : public ScreensTest {
