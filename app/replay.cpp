@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/input.h"
 #include "engine/platform/system.h"
+#include "engine/platform/web_module.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -125,6 +126,10 @@ int64_t runFixedSteps(eng::Engine& engine, double dt, int64_t frames, eng::Windo
   const eng::Ticks ticks = eng::secondsToTicks(dt);
   const int fps = static_cast<int>(std::lround(1.0 / dt));
   const auto start = std::chrono::steady_clock::now();
+  // Answers come in wall-clock time while time-outs count frames: while a request is out,
+  // frames keep to the wall clock, so a slow answer is waited for as long as a player would.
+  std::chrono::steady_clock::time_point waitingSince{};
+  int64_t waitingFrom = -1;  // the frame the wait began, or -1: no request out
   int64_t n = 0;
   while ((frames < 0 || n < frames) && !engine.runReport().stop && !eng::quitRequested()) {
     engine.step(ticks);
@@ -134,6 +139,15 @@ int64_t runFixedSteps(eng::Engine& engine, double dt, int64_t frames, eng::Windo
       window->pace(fps);
     } else if (pacedToWallClock) {
       std::this_thread::sleep_until(start + std::chrono::duration<double>(dt * n));
+    } else if (auto* web = engine.module<eng::WebModule>(); web && web->web().inFlight() > 0) {
+      if (waitingFrom < 0) {
+        waitingSince = std::chrono::steady_clock::now();
+        waitingFrom = n;
+      }
+      std::this_thread::sleep_until(waitingSince +
+                                    std::chrono::duration<double>(dt * (n - waitingFrom)));
+    } else {
+      waitingFrom = -1;
     }
     if (stopAtOutcome && engine.runReport().outcome != "none") break;
   }

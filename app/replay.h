@@ -43,7 +43,9 @@ TouchPlacement screenTouchPlacement(eng::Engine& engine, eng::Vec2 screen);
 
 // One step of `dt` per frame, shown in `window` (when given) and paced to the display, the
 // window kept 9:16. Stops at quit, after `frames` (< 0: no limit), or with `stopAtOutcome`
-// at the end of the frame in which the attempt's outcome was set. Returns the frames run.
+// at the end of the frame in which the attempt's outcome was set. Headless, frames run as
+// fast as they can, except while a web request is out (or with `pacedToWallClock`): then they
+// keep to the wall clock. Returns the frames run.
 int64_t runFixedSteps(eng::Engine& engine, double dt, int64_t frames, eng::Window* window,
                       bool stopAtOutcome, bool pacedToWallClock = false);
 
