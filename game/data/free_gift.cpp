@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "game/data/coin_manager.h"
+#include "game/data/free_gift_tip.h"
 #include "game/data/pref_manager.h"
 #include "game/data/util.h"
 #include "game/ui/dialog_controller.h"
@@ -56,6 +58,7 @@ void FreeGift::claimFreeGift() {
     PrefManager::setcoin(PrefManager::getcoin() + freeGiftCoinCount);
   }
   PrefManager::setFreeGiftClaimTime();
+  for (FreeGiftTip* tip : engine().findObjectsOfType<FreeGiftTip>()) tip->refresh();
   stopRoutine("status");
   startRoutine("status", updateFreeGiftStatus());
   if (!PrefManager::isFreeGiftFirstClaimed()) {

@@ -13,11 +13,15 @@ void FreeGiftTip::start() {
   startRoutine("check", checkStatus());
 }
 
+void FreeGiftTip::refresh() {
+  if (eng::GameObject* t = tip.get())
+    t->setActive(Util::GetCurrentTime() - PrefManager::getFreeGiftClaimTime() >=
+                 FreeGift::freeGiftTimeInterval);
+}
+
 eng::Routine FreeGiftTip::checkStatus() {
   for (;;) {
-    if (eng::GameObject* t = tip.get())
-      t->setActive(Util::GetCurrentTime() - PrefManager::getFreeGiftClaimTime() >=
-                   FreeGift::freeGiftTimeInterval);
+    refresh();
     co_await eng::waitRealSeconds(1);
   }
 }

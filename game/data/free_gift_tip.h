@@ -1,5 +1,6 @@
 #pragma once
-// The badge that lights while the free gift is ready, checked once a second of real time.
+// The badge that lights while the free gift is ready, checked once a second of real time and
+// at once when the gift is claimed, so it never stays lit over the claimed button's countdown.
 #include "engine/assets/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -12,6 +13,7 @@ class FreeGiftTip : public eng::Component {
 
   void start() override;
   eng::Routine checkStatus();
+  void refresh();
 
   eng::Ref<eng::GameObject> tip;
 };

@@ -56,6 +56,7 @@ TEST_F(FreeGiftTest, AFreshInstallIsReadyAndTheFirstClaimAsksForRemindersOnce) {
   PrefManager::setcoin(0);
   gift->claimFreeGift();
   EXPECT_FALSE(ready());
+  EXPECT_FALSE(tip->tip->activeSelf()) << "the badge goes out with the claim";
   EXPECT_EQ(shown(), "24:00:00");
   EXPECT_TRUE(dialogs()->IsDialogShowing(DialogType::notificationTip));
   EXPECT_TRUE(PrefManager::isFreeGiftFirstClaimed());
