@@ -193,8 +193,9 @@ TEST_F(SettingTest, EveryKindOpensAndClosesOverTheCurrentDialogAndInItsPlace) {
 
 // A button's label broken over two lines reads as a glitch ("视频加载" / "中…"): every
 // label inside a button of every dialog, its hidden states included (a video button's
-// loading face), lays out on one line unless its text breaks the line itself.
-TEST_F(SettingTest, EveryButtonLabelOfEveryDialogFitsOnOneLine) {
+// loading face), lays out on one line unless its text breaks the line itself; and no text
+// of any dialog loses lines to its box.
+TEST_F(SettingTest, EveryDialogsTextIsWholeAndItsButtonLabelsFitOnOneLine) {
   auto insideButton = [](eng::Text* t, Dialog* d) {
     for (eng::Transform* p = t->transform().parent(); p && p != &d->transform(); p = p->parent())
       if (p->gameObject().getComponent<eng::Button>()) return true;
@@ -203,13 +204,14 @@ TEST_F(SettingTest, EveryButtonLabelOfEveryDialogFitsOnOneLine) {
   int checked = 0;
   for (int k = 0; k < kDialogTypeCount; ++k) {
     const auto type = static_cast<DialogType>(k);
-    if (type == DialogType::Loading || type == DialogType::Unlock) continue;
+    if (type == DialogType::Loading) continue;
     SCOPED_TRACE(dialogTypeName(type));
     dialogs()->ShowDialog(type, DialogShow::REPLACE_CURRENT, "");
     Dialog* d = top();
     ASSERT_TRUE(d && d->dialogType == type);
     frames(2);
     for (eng::Text* t : d->gameObject().getComponentsInChildren<eng::Text>(true)) {
+      EXPECT_FALSE(t->layout().truncated) << t->gameObject().name() << ": " << t->text();
       if (!insideButton(t, d) || t->text().find('\n') != std::string::npos) continue;
       ++checked;
       EXPECT_LE(t->lines().size(), 1u) << t->gameObject().name() << ": " << t->text();
