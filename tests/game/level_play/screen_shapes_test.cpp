@@ -22,6 +22,7 @@
 #include "engine/render/render_assets.h"
 #include "engine/render/render_component.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -353,6 +354,28 @@ TEST_F(ScreenShapesTest, TheLongestCaptionsStayClearOfTheTopBarsButtons) {
       }
       EXPECT_GE(lay.fontSize, 60) << "still reads as the screen's title";
     }
+  }
+}
+
+// Every text of the level screen, the gift button's countdown face included, is whole at
+// every shape, and a button's label stays on one line.
+TEST_F(ScreenShapesTest, TheLevelScreensTextsAreWholeAtEveryShape) {
+  for (Vec2 shape : kShapes) {
+    SCOPED_TRACE(shapeName(shape));
+    enter("Level1", shape);
+    GameObject* ui = engine.find("UI");
+    ASSERT_TRUE(ui);
+    int checked = 0;
+    for (eng::Text* t : ui->getComponentsInChildren<eng::Text>(true)) {
+      ++checked;
+      EXPECT_FALSE(t->layout().truncated) << pathOf(t->gameObject()) << ": " << t->text();
+      bool inButton = false;
+      for (eng::Transform* p = &t->transform(); p; p = p->parent())
+        inButton = inButton || p->gameObject().getComponent<eng::Button>();
+      if (inButton && t->text().find('\n') == std::string::npos)
+        EXPECT_LE(t->lines().size(), 1u) << pathOf(t->gameObject()) << ": " << t->text();
+    }
+    EXPECT_GT(checked, 3);
   }
 }
 
