@@ -372,8 +372,9 @@ TEST_F(ScreenShapesTest, TheLevelScreensTextsAreWholeAtEveryShape) {
       bool inButton = false;
       for (eng::Transform* p = &t->transform(); p; p = p->parent())
         inButton = inButton || p->gameObject().getComponent<eng::Button>();
-      if (inButton && t->text().find('\n') == std::string::npos)
+      if (inButton && t->text().find('\n') == std::string::npos) {
         EXPECT_LE(t->lines().size(), 1u) << pathOf(t->gameObject()) << ": " << t->text();
+      }
     }
     EXPECT_GT(checked, 3);
   }
