@@ -60,6 +60,9 @@ void HandMove::onDown(bool fromOnDown) {
 
 eng::Rigidbody* HandMove::getTouchObj(bool /*formDown*/) {
   dragDeal_.reset();
+  // The hand turns to the touch before it shoots: the anchor of its last aim may sit where
+  // the ray to this touch grazes a wall, and the press would be lost.
+  lookAt(touchPos());
   eng::RaycastHit hit;
   if (!castAimRay(hit, beamMask())) return nullptr;
   eng::GameObject* obj = hit.gameObject();

@@ -199,6 +199,34 @@ TEST_F(HandMoveTest, PressVibratesAndShootsWithOrWithoutAnAnimator) {
   move->onPointerUp();
 }
 
+// A shelf lies just behind the line from the hand to a lock below it when the hand still
+// points where it pointed last, up at the crate on the shelf: the press must still reach the
+// lock (a sixth level's layout).
+TEST_F(ToolTest, ATapOnALockAnswersWhereverTheHandPointedBefore) {
+  PrefManager::setCurrentLevel(5);
+  wall("Shelf", {-3.225f, 4.2f, 0}, {4.95f, 0.4f, 1.4f});
+  eng::GameObject* high = body("High", {-2.9f, 5.4f, 0}, {2, 2, 1.6f});
+  high->addComponent<HandDealMove>();
+  eng::GameObject* lock = wall("Lock", {-3.4f, 2.8f, 0}, {0.8f, 0.8f, 0.6f}, "LOCK");
+  lock->addComponent<Lock>();
+  eng::Ref<eng::GameObject> lockRef(lock);
+  HandMove* move = tool<HandMove>("Hand/HandMOVE");
+  ASSERT_NE(move, nullptr);
+  move->gameObject().transform().setPosition({0, 4.5f, -1.5f});
+  pointAt({-2.9f, 5.4f, 0});
+  move->onPointerDown();
+  EXPECT_EQ(move->dragTarget.get(), high->getComponent<eng::Rigidbody>());
+  frames(1);
+  move->onPointerUp();
+  frames(5);
+  pointAt({-3.4f, 2.8f, 0});
+  move->onPointerDown();
+  frames(1);
+  move->onPointerUp();
+  frames(1);
+  EXPECT_FALSE(lockRef) << "the first tap on the lock removes it";
+}
+
 class TutorialTest : public ToolTest {
  protected:
   void setUpLevel(int level) {
