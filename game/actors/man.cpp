@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "game/actors/door.h"
 #include "game/level_play/game_controller.h"
 #include "game/level_play/tag_layer.h"
@@ -20,6 +21,29 @@ constexpr double kFailDelay = 2.0;
 // controller swap, and a fixture scene may have none.
 GameController* controllerOf(eng::Engine& engine) {
   return engine.findObjectOfType<GameController>();
+}
+
+// How far past his side a face counts as in his way, and below his feet as ground.
+constexpr float kFaceReach = 0.05f;
+constexpr float kGroundReach = 0.1f;
+
+// Running into a face with nothing under his feet, the friction of his push would hold him
+// up on it: he must fall instead. On the ground he keeps pushing, so he still shoves crates.
+bool againstAFaceInTheAir(eng::Engine& engine, const eng::Collider& body, float dir) {
+  const eng::Bounds b = body.bounds();
+  const uint32_t solid = eng::Physics::allBut(engine, {TagLayer::LAYER_MAN, TagLayer::LAYER_MONEY});
+  eng::RaycastHit hit;
+  if (!eng::Physics::raycast(engine, b.center, {dir, 0, 0}, hit, b.extents.x + kFaceReach, solid,
+                             eng::QueryTriggers::Ignore))
+    return false;
+  // Ground under any part of him: on an edge he stands on his rim.
+  for (float side : {-1.0f, 0.0f, 1.0f}) {
+    const eng::Vec3 from = b.center + eng::Vec3{side * b.extents.x, 0, 0};
+    if (eng::Physics::raycast(engine, from, {0, -1, 0}, hit, b.extents.y + kGroundReach, solid,
+                              eng::QueryTriggers::Ignore))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -95,7 +119,10 @@ eng::Routine Man::realEscape() {
       eng::Rigidbody* body = rb.get();
       if (!body) co_return;
       eng::Vec3 v = body->velocity();
-      body->setVelocity({diffX >= 0 ? moveSpeed : -moveSpeed, v.y, v.z});
+      const float dir = diffX >= 0 ? 1.0f : -1.0f;
+      const eng::Collider* shape = getComponent<eng::Collider>();
+      const bool hangs = shape && againstAFaceInTheAir(engine(), *shape, dir);
+      body->setVelocity({hangs ? 0.0f : dir * moveSpeed, v.y, v.z});
       waited = true;
       co_await eng::nextFrame();
     }

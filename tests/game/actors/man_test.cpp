@@ -170,6 +170,28 @@ TEST_F(ManTest, AReplacementHeroRunsOnTowardTheSameWaypointOrWaitsLikeItsPredece
   EXPECT_NEAR(vx(repl2), 0, 0.01f);
 }
 
+// His push into a face must not hold him up on it by friction: in the air he drops along
+// it; on the ground he still shoves what is in his way.
+TEST_F(ManTest, RunningIntoAFaceInTheAirHeFallsOnTheGroundHeStillPushesACrate) {
+  floor();
+  wall("Wall", {1.3f, 3, 0}, {1, 6, 4});  // its left face at x = 0.8
+  runPath({5});
+  eng::GameObject* high = place("Man/Man1", {0.45f, 3, 0});
+  ASSERT_TRUE(high);
+  Man* man = high->getComponent<Man>();
+  man->Escape();
+  frames(60);
+  EXPECT_LT(man->transform().position().y, 0.2f) << "he hangs on the wall";
+  EXPECT_LT(x(man), 0.8f);
+
+  eng::GameObject* box = crate("Crate", {-3, 0.3f, 0});
+  Man* pusher = hero(-4);
+  engine.find("RunPath")->transform().child(0)->setPosition({-0.5f, 0, 0});
+  pusher->Escape();
+  frames(60);
+  EXPECT_GT(box->transform().position().x, -2.5f) << "the crate is shoved along";
+}
+
 TEST_F(ManTest, DeathStopsTheRunFreezesTheModelDropsTheBodyAndBuzzes) {
   struct Case {
     bool showBlood;
