@@ -14,8 +14,12 @@
 //      shown (as after the fail screen's replay) the solution wins on the same frame;
 //   6. at its first frame, on the screen it is played at, what the player must read is on
 //      screen, clear of the buttons and of the resting hand, no coin is drawn into another piece,
-//      and the scenery reaches the screen's bottom (tools/levelcheck/layout.h).
-// Levels of the order and the extra levels are held to all six; bonus scenes ("Bonus...")
+//      and the scenery reaches the screen's bottom (tools/levelcheck/layout.h);
+//   7. every hold of the solution (a press released where it was made, 30 frames or more
+//      later: a shrink or a freeze) cut short to 30 %, 35 % ... 95 % of its length, the rest
+//      of the solution moved up by as much, still ends in a win or a death: a piece half done
+//      never leaves the hero stuck.
+// Levels of the order and the extra levels are held to all seven; bonus scenes ("Bonus...")
 // to 1, 3, 5 and 6; recorded-video scenes ("ForVideo...", where a win means the scene asked for
 // the next) to 1 and 3. Limits are frames, never wall-clock time. --hints writes each level's
 // hint from its solution instead of checking (after a solution is recorded again).
@@ -55,6 +59,9 @@ constexpr int kOutsideOrder = 52;
 // with every tool unlocked and no tutorial: the first levels are played there too.
 constexpr int kReplayedLevels = 5;
 const std::vector<int> kTapFrames = {30, 60, 120, 240, 480};
+// Holds shorter than this are taps; a cut hold keeps these twentieths of its length.
+constexpr int64_t kShortestHold = 30;
+constexpr int kCutFirst = 6, kCutLast = 19;
 constexpr int kFirstTouchFrame = 30;
 constexpr double kFastestDrag = 4000;  // layout pixels per second
 // Shipped although no default order names them: a remote order may.
@@ -621,6 +628,52 @@ int main(int argc, char** argv) {
       std::string s = "taps that leave the lock in place:";
       for (auto& m : missed[i]) s += " " + m;
       l.lines.push_back(s);
+    }
+  }
+
+  // Rule 7: every hold of the solution cut short.
+  std::vector<Attempt> cuts;
+  std::vector<std::pair<size_t, std::pair<int64_t, int64_t>>> cutOf;  // level, (press, length)
+  for (size_t i = 0; i < levels.size(); ++i) {
+    Level& l = levels[i];
+    if (l.kind != Kind::Order && l.kind != Kind::Extra) continue;
+    if (!l.solution.present || !l.solution.error.empty()) continue;
+    const auto& entries = l.solution.script.entries;
+    for (size_t k = 0; k + 1 < entries.size(); ++k) {
+      const eng::ScheduledInput& press = entries[k];
+      const eng::ScheduledInput& release = entries[k + 1];
+      if (press.kind != eng::ScheduledInput::Kind::Pointer ||
+          release.kind != eng::ScheduledInput::Kind::Pointer ||
+          press.pointer.type != eng::PointerEvent::Type::Press ||
+          release.pointer.type != eng::PointerEvent::Type::Release ||
+          press.pointer.position.x != release.pointer.position.x ||
+          press.pointer.position.y != release.pointer.position.y)
+        continue;
+      const int64_t length = release.frame - press.frame;
+      if (length < kShortestHold) continue;
+      for (int twentieths = kCutFirst; twentieths <= kCutLast; ++twentieths) {
+        const int64_t kept = std::max<int64_t>(1, length * twentieths / 20);
+        Attempt a = l.base;
+        a.script = l.solution.script;
+        for (size_t j = k + 1; j < a.script.entries.size(); ++j)
+          a.script.entries[j].frame -= length - kept;
+        a.dir = tmp / (l.key + "-cut" + std::to_string(k) + "-" + std::to_string(twentieths));
+        cuts.push_back(std::move(a));
+        cutOf.push_back({i, {press.frame, kept}});
+      }
+    }
+  }
+  std::vector<AttemptResult> cutResults = levelcheck::runAttempts(cuts, jobs);
+  for (size_t k = 0; k < cuts.size(); ++k) {
+    Level& l = levels[cutOf[k].first];
+    const auto [at, kept] = cutOf[k].second;
+    const AttemptResult& r = cutResults[k];
+    if (!usable(r)) {
+      l.problems.push_back("rule 7: the cut hold's run failed: " + attemptError(r));
+    } else if (r.outcome == "none") {
+      l.problems.push_back("rule 7: the hold at frame " + std::to_string(at) + " cut to " +
+                           std::to_string(kept) + " frames leaves the hero stuck after " +
+                           std::to_string(r.frames) + " frames (neither a win nor a death)");
     }
   }
 

@@ -274,6 +274,26 @@ TEST_F(BrokenLevels, HintsWritesTheSolutionsFirstGestureAndLeavesTheRestOfTheSce
             written);
 }
 
+// The sixth level with its shelf's gap as wide as the pit: a crate shrunk for about 40 of
+// the solution's 80 frames is squeezed through, stands proud of the pit and stops the hero.
+TEST_F(BrokenLevels, AHoldCutShortThatLeavesTheHeroStuckIsNamed) {
+  json s = readJson(real_ / "scenes" / "Level6.json");
+  for (auto [name, x] : {std::pair{"SlabL", -3.225}, std::pair{"SlabR", 3.225}}) {
+    (*object(s, name))["position"] = {x, 4.2, 0};
+    (*object(s, name))["scale"] = {4.95, 0.4, 1.4};
+  }
+  scene("Level6", s, readJson(real_ / "solutions" / "Level6.json"));
+  Check c = levelcheck("--assets " + dir_.string() + " Level6");
+  EXPECT_EQ(c.status, 1) << c.out;
+  EXPECT_TRUE(hasLine(c.out, "Level6 FAIL ", "rule 7: the hold at frame 53 cut to ")) << c.out;
+  EXPECT_TRUE(hasLine(c.out, "Level6 FAIL ", "leaves the hero stuck")) << c.out;
+  // The shipped level passes it.
+  scene("Level6", readJson(real_ / "scenes" / "Level6.json"),
+        readJson(real_ / "solutions" / "Level6.json"));
+  Check sound = levelcheck("--assets " + dir_.string() + " Level6");
+  EXPECT_EQ(sound.status, 0) << sound.out;
+}
+
 TEST_F(BrokenLevels, AMalformedTimingFlagAndAMissingSceneAreNamed) {
   json s = lockTap();
   s["timing"] = "yes";
