@@ -105,12 +105,12 @@ std::shared_ptr<AudioClip> AudioClip::decode(const void* data, size_t size, std:
   // Frames of the source's own rate it may hold.
   auto maxFrames = [&](int rate) { return static_cast<int64_t>(maxSeconds * rate); };
   // Bytes any buffer of the decode may take: the limit's length in the mixer's format.
-  auto maxBytes = [&] { return maxClipBytes(maxSeconds); };
+  const size_t budget = maxClipBytes(maxSeconds);
   auto tooBig = [&](int channels, int rate) {
     return fail(fmt::format(
         "{} channels at {} Hz decode to more than {} bytes, what {:g} s take in the mixer's "
         "format (audio.max_clip_seconds)",
-        channels, rate, maxBytes(), maxSeconds));
+        channels, rate, budget, maxSeconds));
   };
   const auto* p = static_cast<const unsigned char*>(data);
   if (size > INT32_MAX) return fail("too large");
@@ -162,7 +162,6 @@ std::shared_ptr<AudioClip> AudioClip::decode(const void* data, size_t size, std:
     // The samples are held whole before conversion, and at the source's layout they may take
     // many times the converted clip (8 channels at 384 kHz take 16 times the mixer's float
     // stereo at 48 kHz): the buffer is capped in bytes as well, before it grows.
-    const size_t budget = maxBytes();
     const size_t frameBytes = static_cast<size_t>(channels) * sizeof(short);
     constexpr int kBlock = 4096;  // frames
     std::vector<short> block(static_cast<size_t>(kBlock) * static_cast<size_t>(channels));

@@ -1,10 +1,13 @@
 #include "tools/levelcheck/layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -60,6 +63,17 @@ Polygon hull(std::vector<eng::Vec2> p) {
   return h;
 }
 
+// The outline's extent along the unit axis `n`.
+std::pair<float, float> project(const Polygon& poly, eng::Vec2 n) {
+  float lo = INFINITY, hi = -INFINITY;
+  for (eng::Vec2 v : poly) {
+    const float d = v.x * n.x + v.y * n.y;
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+  }
+  return {lo, hi};
+}
+
 // Whether two convex outlines overlap by more than the slack (separating axes).
 bool overlap(const Polygon& a, const Polygon& b) {
   if (a.size() < 3 || b.size() < 3) return false;
@@ -70,17 +84,8 @@ bool overlap(const Polygon& a, const Polygon& b) {
       const float len = std::hypot(n.x, n.y);
       if (len <= 0) continue;
       n = {n.x / len, n.y / len};
-      float amin = INFINITY, amax = -INFINITY, bmin = INFINITY, bmax = -INFINITY;
-      for (eng::Vec2 v : a) {
-        const float d = v.x * n.x + v.y * n.y;
-        amin = std::min(amin, d);
-        amax = std::max(amax, d);
-      }
-      for (eng::Vec2 v : b) {
-        const float d = v.x * n.x + v.y * n.y;
-        bmin = std::min(bmin, d);
-        bmax = std::max(bmax, d);
-      }
+      const auto [amin, amax] = project(a, n);
+      const auto [bmin, bmax] = project(b, n);
       if (amax < bmin + kSlack || bmax < amin + kSlack) return false;
     }
   return true;
@@ -99,10 +104,9 @@ struct Piece {
   float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
 };
 
-Piece pieceOf(const eng::Camera& cam, eng::GameObject& obj) {
-  Piece piece;
-  piece.name = obj.name();
-  piece.object = &obj;
+// The world corners of the box of each mesh the object and its children show.
+std::vector<std::array<eng::Vec3, 8>> meshBoxes(eng::GameObject& obj) {
+  std::vector<std::array<eng::Vec3, 8>> boxes;
   for (auto* r : obj.getComponentsInChildren<eng::MeshRenderer>()) {
     if (!r->isActiveAndEnabled()) continue;
     auto* filter = r->gameObject().getComponent<eng::MeshFilter>();
@@ -110,11 +114,23 @@ Piece pieceOf(const eng::Camera& cam, eng::GameObject& obj) {
     if (!mesh) continue;
     const eng::Bounds b = mesh->bounds();
     const eng::Mat4& m = r->transform().localToWorld();
+    std::array<eng::Vec3, 8>& box = boxes.emplace_back();
+    for (int c = 0; c < 8; ++c)
+      box[static_cast<size_t>(c)] =
+          m.transformPoint({(c & 1) ? b.max().x : b.min().x, (c & 2) ? b.max().y : b.min().y,
+                            (c & 4) ? b.max().z : b.min().z});
+  }
+  return boxes;
+}
+
+Piece pieceOf(const eng::Camera& cam, eng::GameObject& obj) {
+  Piece piece;
+  piece.name = obj.name();
+  piece.object = &obj;
+  for (const auto& box : meshBoxes(obj)) {
     std::vector<eng::Vec2> corners;
-    for (int c = 0; c < 8; ++c) {
-      const eng::Vec3 local{(c & 1) ? b.max().x : b.min().x, (c & 2) ? b.max().y : b.min().y,
-                            (c & 4) ? b.max().z : b.min().z};
-      const eng::Vec3 s = cam.worldToScreenPoint(m.transformPoint(local));
+    for (const eng::Vec3& w : box) {
+      const eng::Vec3 s = cam.worldToScreenPoint(w);
       if (s.z <= 0) continue;  // behind the camera: never a level piece
       corners.push_back({s.x, s.y});
       piece.minX = std::min(piece.minX, s.x);
@@ -148,17 +164,8 @@ Piece sweptPiece(const eng::Camera& cam, eng::GameObject& obj) {
   piece.object = &obj;
   const eng::Vec3 hub = obj.transform().position();
   float reach = 0, zmin = hub.z, zmax = hub.z;
-  for (auto* r : obj.getComponentsInChildren<eng::MeshRenderer>()) {
-    if (!r->isActiveAndEnabled()) continue;
-    auto* filter = r->gameObject().getComponent<eng::MeshFilter>();
-    const eng::Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
-    if (!mesh) continue;
-    const eng::Bounds b = mesh->bounds();
-    const eng::Mat4& m = r->transform().localToWorld();
-    for (int c = 0; c < 8; ++c) {
-      const eng::Vec3 w =
-          m.transformPoint({(c & 1) ? b.max().x : b.min().x, (c & 2) ? b.max().y : b.min().y,
-                            (c & 4) ? b.max().z : b.min().z});
+  for (const auto& box : meshBoxes(obj)) {
+    for (const eng::Vec3& w : box) {
       reach = std::max(reach, std::hypot(w.x - hub.x, w.y - hub.y));
       zmin = std::min(zmin, w.z);
       zmax = std::max(zmax, w.z);
@@ -241,8 +248,10 @@ std::vector<std::string> layoutProblems(eng::Engine& engine) {
   // resting hand is held to them too: a button drawn over it cuts it.
   GameController* gc = GameController::Instance();
   Hand* restingHand = gc ? gc->hand.get() : nullptr;
+  std::optional<Piece> hand;
+  if (restingHand) hand = pieceOf(*cam, restingHand->gameObject());
   std::vector<std::pair<std::string, Piece>> underBars = read;
-  if (restingHand) underBars.emplace_back("hand", pieceOf(*cam, restingHand->gameObject()));
+  if (hand) underBars.emplace_back("hand", *hand);
   for (auto* button : engine.findObjectsOfType<eng::Button>()) {
     auto* rt = button->getComponent<eng::RectTransform>();
     if (!rt || !button->isActiveAndEnabled() || !onBar(button->gameObject())) continue;
@@ -266,11 +275,10 @@ std::vector<std::string> layoutProblems(eng::Engine& engine) {
       }
   }
 
-  if (restingHand) {
-    const Piece hand = pieceOf(*cam, restingHand->gameObject());
+  if (hand) {
     for (const auto* list : {&read, &hazards})
       for (const auto& [kind, p] : *list)
-        if (overlap(hand, p)) {
+        if (overlap(*hand, p)) {
           std::snprintf(b, sizeof b, "the resting hand covers the %s '%s'", kind.c_str(),
                         p.name.c_str());
           out.push_back(b);

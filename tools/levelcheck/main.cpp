@@ -633,7 +633,11 @@ int main(int argc, char** argv) {
 
   // Rule 7: every hold of the solution cut short.
   std::vector<Attempt> cuts;
-  std::vector<std::pair<size_t, std::pair<int64_t, int64_t>>> cutOf;  // level, (press, length)
+  struct Cut {
+    size_t level;
+    int64_t press, kept;  // frames
+  };
+  std::vector<Cut> cutOf;
   for (size_t i = 0; i < levels.size(); ++i) {
     Level& l = levels[i];
     if (l.kind != Kind::Order && l.kind != Kind::Extra) continue;
@@ -659,20 +663,20 @@ int main(int argc, char** argv) {
           a.script.entries[j].frame -= length - kept;
         a.dir = tmp / (l.key + "-cut" + std::to_string(k) + "-" + std::to_string(twentieths));
         cuts.push_back(std::move(a));
-        cutOf.push_back({i, {press.frame, kept}});
+        cutOf.push_back({i, press.frame, kept});
       }
     }
   }
   std::vector<AttemptResult> cutResults = levelcheck::runAttempts(cuts, jobs);
   for (size_t k = 0; k < cuts.size(); ++k) {
-    Level& l = levels[cutOf[k].first];
-    const auto [at, kept] = cutOf[k].second;
+    const Cut& cut = cutOf[k];
+    Level& l = levels[cut.level];
     const AttemptResult& r = cutResults[k];
     if (!usable(r)) {
       l.problems.push_back("rule 7: the cut hold's run failed: " + attemptError(r));
     } else if (r.outcome == "none") {
-      l.problems.push_back("rule 7: the hold at frame " + std::to_string(at) + " cut to " +
-                           std::to_string(kept) + " frames leaves the hero stuck after " +
+      l.problems.push_back("rule 7: the hold at frame " + std::to_string(cut.press) + " cut to " +
+                           std::to_string(cut.kept) + " frames leaves the hero stuck after " +
                            std::to_string(r.frames) + " frames (neither a win nor a death)");
     }
   }

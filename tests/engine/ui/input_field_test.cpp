@@ -138,32 +138,46 @@ TEST(InputFieldTest, LongTextScrollsToKeepTheCaretInView) {
   EXPECT_EQ(utf8::decode(f.shown->text()).front(), U'一');
 }
 
+// A name field above an id field (400 x 100 each), the first frame run; namePos and idPos
+// are their centres on the screen.
+struct TwoFields {
+  UiWorld w{{1080, 1920}, true};
+  GameObject* canvas = w.canvas("Auth");  // before the fields, which it holds
+  InputField* name = field("Name", 200);
+  InputField* id = field("Id", -200);
+  const Vec2 namePos{540, 1160}, idPos{540, 760};
+
+  TwoFields() { w.frame(); }
+  void tap(Vec2 at) {
+    w.input->injectPress(at);
+    w.input->injectRelease(at);
+  }
+
+ private:
+  InputField* field(const char* label, float y) {
+    Image* bg =
+        w.element<Image>(canvas, label, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, y - 50}, {200, y + 50});
+    auto* f = bg->gameObject().addComponent<InputField>();
+    f->textComponent.reset(w.fullScreen<Text>(&bg->gameObject(), "Text"));
+    return f;
+  }
+};
+
 // Text typed in the same frame as a tap on another field belongs to the field focused when
 // it was typed: the frame's pointer and text events are routed in the order they happened.
 // An input method committing its composition as the player taps away takes the same path.
 TEST(InputFieldTest, TextTypedBeforeATapStaysInTheFieldItWasTypedIn) {
-  UiWorld w({1080, 1920}, true);
-  GameObject* canvas = w.canvas("Auth");
-  auto field = [&](const char* name, float y) {
-    Image* bg =
-        w.element<Image>(canvas, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, y - 50}, {200, y + 50});
-    auto* f = bg->gameObject().addComponent<InputField>();
-    f->textComponent.reset(w.fullScreen<Text>(&bg->gameObject(), "Text"));
-    return f;
-  };
-  InputField* name = field("Name", 200);
-  InputField* id = field("Id", -200);
-  const Vec2 namePos{540, 1160}, idPos{540, 760};
-  w.frame();
-  w.input->injectPress(namePos);
-  w.input->injectRelease(namePos);
+  TwoFields f;
+  UiWorld& w = f.w;
+  InputField* name = f.name;
+  InputField* id = f.id;
+  f.tap(f.namePos);
   w.frame();
   ASSERT_TRUE(name->isFocused());
 
   w.input->injectText({TextEvent::Type::Text, "zhan"});
   w.input->injectText({TextEvent::Type::Text, "g"});
-  w.input->injectPress(idPos);
-  w.input->injectRelease(idPos);
+  f.tap(f.idPos);
   w.input->injectText({TextEvent::Type::Text, "1"});
   w.frame();
   EXPECT_EQ(name->text(), "zhang");
@@ -172,8 +186,7 @@ TEST(InputFieldTest, TextTypedBeforeATapStaysInTheFieldItWasTypedIn) {
 
   w.input->injectText({TextEvent::Type::Editing, "li"});
   w.input->injectText({TextEvent::Type::Text, "李"});  // committed as focus leaves
-  w.input->injectPress(namePos);
-  w.input->injectRelease(namePos);
+  f.tap(f.namePos);
   w.frame();
   EXPECT_EQ(id->text(), "1李");
   EXPECT_EQ(name->text(), "zhang");
@@ -197,26 +210,15 @@ TEST(InputFieldTest, AnInputMethodsLateCommitOfAnEndedEditReachesNoField) {
                  Case{"theNewFieldComposesFirst", true, 1, "wo", "李1"},
                  Case{"longAfterTheTap", true, 40, "", "李1"}}) {
     SCOPED_TRACE(c.name);
-    UiWorld w({1080, 1920}, true);
-    GameObject* canvas = w.canvas("Auth");
-    auto field = [&](const char* name, float y) {
-      Image* bg =
-          w.element<Image>(canvas, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {-200, y - 50}, {200, y + 50});
-      auto* f = bg->gameObject().addComponent<InputField>();
-      f->textComponent.reset(w.fullScreen<Text>(&bg->gameObject(), "Text"));
-      return f;
-    };
-    InputField* name = field("Name", 200);
-    InputField* id = field("Id", -200);
-    const Vec2 namePos{540, 1160}, idPos{540, 760};
-    w.frame();
-    w.input->injectPress(namePos);
-    w.input->injectRelease(namePos);
+    TwoFields f;
+    UiWorld& w = f.w;
+    InputField* name = f.name;
+    InputField* id = f.id;
+    f.tap(f.namePos);
     w.frame();
     if (c.composing) w.input->injectText({TextEvent::Type::Editing, "li"});
     w.frame();
-    w.input->injectPress(idPos);
-    w.input->injectRelease(idPos);
+    f.tap(f.idPos);
     w.frame();
     ASSERT_TRUE(id->isFocused());
     ASSERT_TRUE(w.input->textInputActive());
